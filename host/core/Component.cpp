@@ -1,0 +1,55 @@
+#include "host/core/Component.h"
+
+#include "host/core/Engine.h"
+#include "host/core/GameObject.h"
+#include "host/core/Log.h"
+
+namespace host {
+
+Component::~Component() = default;
+
+Transform& Component::GetTransform() const {
+    return m_gameObject->GetTransform();
+}
+
+const std::string& Component::GetName() const {
+    static const std::string kNone;
+    return m_gameObject ? m_gameObject->GetName() : kNone;
+}
+
+void Component::SetEnabled(bool enabled) {
+    if (m_enabled == enabled)
+        return;
+    m_enabled = enabled;
+    if (Engine* e = Engine::Current())
+        e->OnEnabledChanged(*this);
+}
+
+bool Component::IsActiveAndEnabled() const {
+    return m_enabled && m_gameObject && m_gameObject->ActiveInHierarchy() && IsAlive();
+}
+
+RoutineHandle Component::StartRoutine(Routine routine) {
+    if (!m_gameObject || !m_gameObject->ActiveInHierarchy() || !IsAlive()) {
+        Log::Error("a routine cannot start on an inactive or destroyed object", this);
+        return {};
+    }
+    return Engine::Current()->StartRoutine(*this, std::move(routine));
+}
+
+void Component::StopRoutine(RoutineHandle handle) {
+    if (Engine* e = Engine::Current())
+        e->StopRoutine(handle);
+}
+
+void Component::StopAllRoutines() {
+    if (Engine* e = Engine::Current())
+        e->StopRoutinesOf(*this);
+}
+
+bool Component::IsRoutineRunning(RoutineHandle handle) const {
+    Engine* e = Engine::Current();
+    return e && e->IsRoutineRunning(handle);
+}
+
+}  // namespace host

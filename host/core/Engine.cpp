@@ -1,0 +1,676 @@
+#include "host/core/Engine.h"
+
+#include <algorithm>
+
+#include "host/core/Log.h"
+#include "host/core/RoutineState.h"
+#include "host/platform/PointerInput.h"
+#include "host/platform/Preferences.h"
+
+namespace host {
+
+namespace {
+Engine* g_current = nullptr;
+
+// Weak snapshot of a list, so callbacks may change the list while it is walked.
+template <class T, class List>
+std::vector<Ref<T>> Snapshot(const List& list) {
+    std::vector<Ref<T>> out;
+    out.reserve(list.size());
+    for (const auto& item : list)
+        out.emplace_back(&*item);
+    return out;
+}
+
+std::vector<Ref<Component>> LiveComponents(const std::vector<Component*>& list) {
+    std::vector<Ref<Component>> out;
+    out.reserve(list.size());
+    for (Component* c : list) {
+        if (c)
+            out.emplace_back(c);
+    }
+    return out;
+}
+
+void CollectSubtree(GameObject& root, std::vector<GameObject*>& out) {
+    out.push_back(&root);
+    for (Transform* child : root.GetTransform().Children()) {
+        CollectSubtree(child->GetGameObject(), out);
+    }
+}
+}  // namespace
+
+Engine::Engine(EngineConfig config)
+    : m_config(config),
+      m_pointer(std::make_unique<PointerInput>()),
+      m_prefs(std::make_unique<Preferences>(std::filesystem::path{})),
+      m_previous(g_current) {
+    m_time.fixedDeltaTime = config.fixedDeltaTime;
+    m_time.maximumDeltaTime = config.maximumDeltaTime;
+    m_persistentOwned = std::make_unique<Scene>();
+    m_persistentOwned->handle = m_nextSceneHandle++;
+    m_persistentOwned->name = "Persistent";
+    m_persistentOwned->isLoaded = true;
+    m_persistentScene = m_persistentOwned.get();
+    g_current = this;
+}
+
+Engine::~Engine() {
+    m_shuttingDown = true;
+    // Destroy every object with its callbacks, so components unsubscribe from
+    // static events before the process moves on.
+    for (size_t i = 0; i < m_objects.size(); ++i) {
+        GameObject* go = m_objects[i].get();
+        if (go && go->IsAlive() && !go->GetTransform().Parent())
+            DestroyObjectNow(*go);
+    }
+    for (auto& state : m_routines) {
+        if (state->root)
+            state->root.destroy();
+        state->root = {};
+    }
+    m_routines.clear();
+    m_graveyard.clear();
+    m_objects.clear();
+    g_current = m_previous;
+}
+
+Engine* Engine::Current() {
+    return g_current;
+}
+
+void Engine::SetPreferences(std::unique_ptr<Preferences> prefs) {
+    if (prefs)
+        m_prefs = std::move(prefs);
+}
+
+// ---------------------------------------------------------------- objects
+
+GameObject* Engine::CreateGameObject(std::string name, Scene* scene) {
+    if (!scene) {
+        if (!m_activeScene)
+            m_activeScene = CreateScene("Untitled");
+        scene = m_activeScene;
+    }
+    auto owned = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
+    GameObject* go = owned.get();
+    go->m_engineIndex = m_objects.size();
+    m_objects.push_back(std::move(owned));
+    ++m_liveObjects;
+    go->m_scene = scene;
+    scene->roots.push_back(go);
+    go->m_activeInHierarchy = true;
+    return go;
+}
+
+GameObject* Engine::CreateDetachedObject(std::string name) {
+    auto owned = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
+    GameObject* go = owned.get();
+    go->m_engineIndex = m_objects.size();
+    m_objects.push_back(std::move(owned));
+    ++m_liveObjects;
+    return go;
+}
+
+int Engine::LiveObjectCount() const {
+    return m_liveObjects;
+}
+
+std::vector<GameObject*> Engine::AllGameObjects() const {
+    std::vector<GameObject*> out;
+    for (const auto& go : m_objects) {
+        if (go && go->IsAlive() && go->m_scene)
+            out.push_back(go.get());
+    }
+    return out;
+}
+
+bool Engine::Findable(const Component& c, bool includeInactive) const {
+    const GameObject* go = c.m_gameObject;
+    return c.IsAlive() && go && go->IsAlive() && go->m_scene &&
+           (includeInactive || go->m_activeInHierarchy);
+}
+
+void Engine::Destroy(Object* object) {
+    if (!object || !object->IsAlive())
+        return;
+    if (auto* t = dynamic_cast<Transform*>(object))
+        object = &t->GetGameObject();
+    if (auto* go = dynamic_cast<GameObject*>(object)) {
+        if (go->m_destroyQueued)
+            return;
+        go->m_destroyQueued = true;
+    } else if (auto* c = dynamic_cast<Component*>(object)) {
+        if (c->m_destroyQueued)
+            return;
+        c->m_destroyQueued = true;
+    }
+    m_destroyQueue.emplace_back(object);
+}
+
+void Engine::DestroyImmediate(Object* object) {
+    if (!object || !object->IsAlive())
+        return;
+    if (auto* t = dynamic_cast<Transform*>(object))
+        object = &t->GetGameObject();
+    if (auto* go = dynamic_cast<GameObject*>(object)) {
+        DestroyObjectNow(*go);
+    } else if (auto* c = dynamic_cast<Component*>(object)) {
+        DestroyComponentNow(*c);
+    }
+}
+
+void Engine::ProcessDestroyQueue() {
+    // Callbacks may queue more destruction; the loop takes it in the same pass.
+    for (size_t i = 0; i < m_destroyQueue.size(); ++i) {
+        Object* obj = m_destroyQueue[i].Get();
+        if (!obj)
+            continue;
+        if (auto* go = dynamic_cast<GameObject*>(obj)) {
+            DestroyObjectNow(*go);
+        } else if (auto* c = dynamic_cast<Component*>(obj)) {
+            DestroyComponentNow(*c);
+        }
+    }
+    m_destroyQueue.clear();
+}
+
+void Engine::DestroyObjectNow(GameObject& root) {
+    if (!root.IsAlive())
+        return;
+    std::vector<GameObject*> subtree;
+    CollectSubtree(root, subtree);
+    for (GameObject* go : subtree) {
+        for (EngineHook* hook : m_hooks)
+            hook->OnObjectDestroyed(*go);
+    }
+    if (root.m_activeInHierarchy)
+        Deactivate(root);
+    for (GameObject* go : subtree) {
+        auto components = Snapshot<Component>(go->m_components);
+        for (auto& ref : components) {
+            Component* c = ref.Get();
+            if (!c)
+                continue;
+            StopRoutinesOf(*c);
+            c->MarkDead();
+            if (c->m_created)
+                c->OnDestroy();
+            m_components[c->m_engineIndex] = nullptr;
+            ++m_deadComponents;
+        }
+        go->GetTransform().MarkDead();
+    }
+    DetachFromHierarchy(root);
+    for (GameObject* go : subtree) {
+        go->MarkDead();
+        --m_liveObjects;
+        ++m_deadObjects;
+        m_graveyard.push_back(std::move(m_objects[go->m_engineIndex]));
+    }
+}
+
+void Engine::DestroyComponentNow(Component& c) {
+    if (!c.IsAlive())
+        return;
+    GameObject& go = *c.m_gameObject;
+    CallDisableIfSent(c);
+    StopRoutinesOf(c);
+    c.MarkDead();
+    if (c.m_created)
+        c.OnDestroy();
+    m_components[c.m_engineIndex] = nullptr;
+    ++m_deadComponents;
+    auto it = std::find_if(go.m_components.begin(), go.m_components.end(),
+                           [&](const auto& p) { return p.get() == &c; });
+    if (it != go.m_components.end()) {
+        m_graveyard.push_back(std::move(*it));
+        go.m_components.erase(it);
+    }
+}
+
+void Engine::ReclaimGraveyard() {
+    m_graveyard.clear();
+    // Compact the lists once enough entries are gone; order is kept.
+    if (m_deadComponents > 64 && m_deadComponents * 4 > m_components.size()) {
+        size_t w = 0;
+        for (Component* c : m_components) {
+            if (!c)
+                continue;
+            c->m_engineIndex = w;
+            m_components[w++] = c;
+        }
+        m_components.resize(w);
+        m_deadComponents = 0;
+    }
+    if (m_deadObjects > 64 && m_deadObjects * 4 > m_objects.size()) {
+        size_t w = 0;
+        for (auto& go : m_objects) {
+            if (!go)
+                continue;
+            go->m_engineIndex = w;
+            m_objects[w++] = std::move(go);
+        }
+        m_objects.resize(w);
+        m_deadObjects = 0;
+    }
+}
+
+void Engine::MarkPersistent(GameObject* object) {
+    if (!object || !object->IsAlive() || !object->m_scene)
+        return;
+    GameObject& root = object->GetTransform().Root().GetGameObject();
+    MoveToScene(&root, m_persistentScene);
+}
+
+// ---------------------------------------------------------------- hierarchy
+
+void Engine::DetachFromHierarchy(GameObject& object) {
+    Transform& t = object.GetTransform();
+    if (Transform* parent = t.m_parent) {
+        auto& kids = parent->m_children;
+        kids.erase(std::remove(kids.begin(), kids.end(), &t), kids.end());
+        t.m_parent = nullptr;
+    } else if (Scene* s = object.m_scene) {
+        s->roots.erase(std::remove(s->roots.begin(), s->roots.end(), &object), s->roots.end());
+    }
+}
+
+void Engine::AddRoot(GameObject& object, Scene* scene) {
+    AssignScene(object, scene);
+    if (scene)
+        scene->roots.push_back(&object);
+}
+
+void Engine::AssignScene(GameObject& object, Scene* scene) {
+    object.m_scene = scene;
+    for (Transform* child : object.GetTransform().Children()) {
+        AssignScene(child->GetGameObject(), scene);
+    }
+}
+
+// ---------------------------------------------------------------- scenes
+
+Scene* Engine::CreateScene(std::string name) {
+    auto scene = std::make_unique<Scene>();
+    scene->handle = m_nextSceneHandle++;
+    scene->name = std::move(name);
+    scene->isLoaded = true;
+    Scene* raw = scene.get();
+    m_scenes.push_back(std::move(scene));
+    if (!m_activeScene)
+        m_activeScene = raw;
+    return raw;
+}
+
+void Engine::RemoveScene(Scene* scene) {
+    if (!scene || scene == m_persistentScene)
+        return;
+    auto roots = Snapshot<GameObject>(scene->roots);
+    for (auto& ref : roots) {
+        if (GameObject* go = ref.Get())
+            DestroyObjectNow(*go);
+    }
+    scene->isLoaded = false;
+    auto it = std::find_if(m_scenes.begin(), m_scenes.end(),
+                           [&](const auto& s) { return s.get() == scene; });
+    if (it == m_scenes.end())
+        return;
+    m_scenes.erase(it);
+    if (m_activeScene == scene)
+        m_activeScene = m_scenes.empty() ? nullptr : m_scenes.front().get();
+}
+
+void Engine::SetActiveScene(Scene* scene) {
+    if (scene && scene->isLoaded)
+        m_activeScene = scene;
+}
+
+void Engine::MoveToScene(GameObject* root, Scene* scene) {
+    if (!root || !scene || root->GetTransform().Parent()) {
+        Log::Error("only a root object can move to another scene", root);
+        return;
+    }
+    if (root->m_scene == scene)
+        return;
+    DetachFromHierarchy(*root);
+    AddRoot(*root, scene);
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void Engine::OnComponentAttached(Component& c) {
+    c.m_engineIndex = m_components.size();
+    m_components.push_back(&c);
+    GameObject& go = *c.m_gameObject;
+    if (!go.m_activeInHierarchy)
+        return;
+    c.m_created = true;
+    c.OnCreate();
+    CallEnableIfReady(c);
+}
+
+void Engine::OnActiveChanged(GameObject& go) {
+    Transform* parent = go.GetTransform().Parent();
+    bool parentActive =
+        parent ? parent->GetGameObject().m_activeInHierarchy : go.m_scene != nullptr;
+    bool active = go.m_activeSelf && parentActive;
+    if (active == go.m_activeInHierarchy)
+        return;
+    if (active) {
+        Activate(go);
+    } else {
+        Deactivate(go);
+    }
+}
+
+void Engine::OnEnabledChanged(Component& c) {
+    if (c.m_enabled) {
+        CallEnableIfReady(c);
+    } else {
+        CallDisableIfSent(c);
+    }
+}
+
+void Engine::Activate(GameObject& go) {
+    go.m_activeInHierarchy = true;
+    Ref<GameObject> self(&go);
+    for (auto& ref : Snapshot<Component>(go.m_components)) {
+        Component* c = ref.Get();
+        if (!c)
+            continue;
+        if (!c->m_created) {
+            c->m_created = true;
+            c->OnCreate();
+        }
+        // A creation call may have switched the object off or destroyed it.
+        if (!self || !go.m_activeInHierarchy)
+            return;
+        if (ref)
+            CallEnableIfReady(*c);
+        if (!self || !go.m_activeInHierarchy)
+            return;
+    }
+    for (auto& ref : Snapshot<Transform>(go.GetTransform().Children())) {
+        Transform* child = ref.Get();
+        if (!child || child->Parent() != &go.GetTransform())
+            continue;
+        GameObject& cg = child->GetGameObject();
+        if (cg.m_activeSelf && !cg.m_activeInHierarchy)
+            Activate(cg);
+        if (!self || !go.m_activeInHierarchy)
+            return;
+    }
+}
+
+void Engine::Deactivate(GameObject& go) {
+    go.m_activeInHierarchy = false;
+    for (auto& ref : Snapshot<Component>(go.m_components)) {
+        if (Component* c = ref.Get()) {
+            CallDisableIfSent(*c);
+            if (ref)
+                StopRoutinesOf(*c);
+        }
+    }
+    for (auto& ref : Snapshot<Transform>(go.GetTransform().Children())) {
+        Transform* child = ref.Get();
+        if (!child || child->Parent() != &go.GetTransform())
+            continue;
+        GameObject& cg = child->GetGameObject();
+        if (cg.m_activeInHierarchy)
+            Deactivate(cg);
+    }
+}
+
+void Engine::CallEnableIfReady(Component& c) {
+    if (!c.IsAlive() || !c.m_created || !c.m_enabled || c.m_enableSent ||
+        !c.m_gameObject->m_activeInHierarchy) {
+        return;
+    }
+    c.m_enableSent = true;
+    c.OnEnable();
+    if (!c.m_started && !c.m_startQueued && c.IsAlive()) {
+        c.m_startQueued = true;
+        m_startQueue.push_back(&c);
+    }
+}
+
+void Engine::CallDisableIfSent(Component& c) {
+    if (!c.m_enableSent)
+        return;
+    c.m_enableSent = false;
+    c.OnDisable();
+}
+
+void Engine::FlushStarts() {
+    // Starts may create components that queue their own starts: same pass.
+    for (size_t i = 0; i < m_startQueue.size(); ++i) {
+        Component* c = m_startQueue[i];
+        if (!c)
+            continue;
+        // A component destroyed meanwhile has its slot nulled below.
+        c->m_startQueued = false;
+        if (!c->IsAlive() || c->m_started || !c->IsActiveAndEnabled())
+            continue;
+        c->m_started = true;
+        c->OnStart();
+    }
+    m_startQueue.clear();
+}
+
+void Engine::RunPhase(uint8_t step) {
+    const size_t n = m_components.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = m_components[i];
+        if (!c || !(c->m_steps & step) || !c->m_started || !c->m_enableSent)
+            continue;
+        switch (step) {
+            case Component::kPhysicsStep:
+                c->OnPhysicsStep();
+                break;
+            case Component::kUpdate:
+                c->OnUpdate();
+                break;
+            default:
+                c->OnLateUpdate();
+                break;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- frame loop
+
+void Engine::RunFrame(float unscaledDelta) {
+    float dt = std::clamp(unscaledDelta, 0.0f, m_time.maximumDeltaTime);
+    m_time.frameCount += 1;
+    m_time.unscaledDeltaTime = dt;
+    m_time.deltaTime = dt * m_time.timeScale;
+    m_time.time += m_time.deltaTime;
+    m_time.unscaledTime += dt;
+
+    for (EngineHook* hook : std::vector<EngineHook*>(m_hooks))
+        hook->OnFrameStart();
+    FlushStarts();
+
+    m_fixedAccumulator += m_time.deltaTime;
+    const double step = m_time.fixedDeltaTime;
+    int steps = 0;
+    // The small slack keeps 0.02 s steps on schedule despite rounding.
+    while (step > 0 && m_fixedAccumulator + 1e-7 >= step &&
+           steps < m_config.maxFixedStepsPerFrame) {
+        m_time.inFixedStep = true;
+        m_time.fixedTime += step;
+        FlushStarts();
+        RunPhase(Component::kPhysicsStep);
+        for (EngineHook* hook : std::vector<EngineHook*>(m_hooks))
+            hook->OnFixedStep();
+        m_time.inFixedStep = false;
+        m_fixedAccumulator -= step;
+        ++steps;
+    }
+    if (steps == m_config.maxFixedStepsPerFrame)
+        m_fixedAccumulator = std::min(m_fixedAccumulator, step);
+
+    FlushStarts();
+    RunPhase(Component::kUpdate);
+    ResumeRoutines();
+    RunPhase(Component::kLateUpdate);
+
+    for (EngineHook* hook : std::vector<EngineHook*>(m_hooks))
+        hook->OnFrameEnd();
+    ProcessDestroyQueue();
+    ReclaimGraveyard();
+    // Input fed between frames belongs to the next one.
+    m_pointer->BeginFrame();
+}
+
+void Engine::SendAppPause(bool paused) {
+    for (auto& ref : LiveComponents(m_components)) {
+        Component* c = ref.Get();
+        if (c && c->m_created && c->m_gameObject->m_activeInHierarchy)
+            c->OnAppPause(paused);
+    }
+}
+
+void Engine::SendAppQuit() {
+    if (m_quitSent)
+        return;
+    m_quitSent = true;
+    for (auto& ref : LiveComponents(m_components)) {
+        Component* c = ref.Get();
+        if (c && c->m_created && c->m_gameObject->m_activeInHierarchy)
+            c->OnAppQuit();
+    }
+}
+
+void Engine::AddHook(EngineHook* hook) {
+    if (hook && std::find(m_hooks.begin(), m_hooks.end(), hook) == m_hooks.end()) {
+        m_hooks.push_back(hook);
+    }
+}
+
+void Engine::RemoveHook(EngineHook* hook) {
+    m_hooks.erase(std::remove(m_hooks.begin(), m_hooks.end(), hook), m_hooks.end());
+}
+
+// ---------------------------------------------------------------- routines
+
+RoutineHandle Engine::StartRoutine(Component& owner, Routine routine) {
+    if (!routine.Valid())
+        return {};
+    auto state = std::make_unique<RoutineState>();
+    state->id = m_nextRoutineId++;
+    state->owner = &owner;
+    state->root = routine.Release();
+    state->leaf = state->root;
+    RoutineState* raw = state.get();
+    m_routines.push_back(std::move(state));
+    ResumeRoutine(*raw);
+    RoutineHandle handle{raw->id};
+    if (!m_inRoutinePhase)
+        CompactRoutines();
+    return handle;
+}
+
+void Engine::ResumeRoutine(RoutineState& state) {
+    RoutineState* previous = m_currentRoutine;
+    m_currentRoutine = &state;
+    state.running = true;
+    state.wait = {};
+    auto leaf = state.leaf;
+    leaf.resume();
+    state.running = false;
+    m_currentRoutine = previous;
+    if (state.root && state.root.done())
+        state.finished = true;
+    if (state.wait.kind == RoutineWait::Kind::None && !state.finished) {
+        // Suspended on something that is not a routine wait: it can never resume.
+        Log::Error("a routine suspended on an unknown awaitable and is stopped");
+        state.finished = true;
+    }
+}
+
+void Engine::ResumeRoutines() {
+    m_inRoutinePhase = true;
+    const size_t n = m_routines.size();
+    for (size_t i = 0; i < n; ++i) {
+        RoutineState& s = *m_routines[i];
+        if (s.finished || s.running)
+            continue;
+        const RoutineWait& w = s.wait;
+        if (w.frame >= m_time.frameCount)
+            continue;  // waited this frame: next one at the earliest
+        bool ready = false;
+        switch (w.kind) {
+            case RoutineWait::Kind::Frame:
+                ready = true;
+                break;
+            case RoutineWait::Kind::GameTime:
+                ready = m_time.time + 1e-5 >= w.until;
+                break;
+            case RoutineWait::Kind::RealTime:
+                ready = m_time.unscaledTime + 1e-5 >= w.until;
+                break;
+            case RoutineWait::Kind::Condition:
+                ready = !w.condition || w.condition();
+                break;
+            case RoutineWait::Kind::None:
+                break;
+        }
+        if (ready && !s.finished)
+            ResumeRoutine(s);
+    }
+    m_inRoutinePhase = false;
+    CompactRoutines();
+}
+
+void Engine::CompactRoutines() {
+    auto it = std::remove_if(m_routines.begin(), m_routines.end(), [](const auto& s) {
+        if (!s->finished || s->running)
+            return false;
+        if (s->root)
+            s->root.destroy();
+        return true;
+    });
+    m_routines.erase(it, m_routines.end());
+}
+
+void Engine::StopRoutine(RoutineHandle handle) {
+    if (!handle)
+        return;
+    for (auto& s : m_routines) {
+        if (s->id == handle.id)
+            s->finished = true;
+    }
+    if (!m_inRoutinePhase && !m_currentRoutine)
+        CompactRoutines();
+}
+
+void Engine::StopRoutinesOf(const Component& owner) {
+    bool any = false;
+    for (auto& s : m_routines) {
+        if (s->owner == &owner && !s->finished) {
+            s->finished = true;
+            any = true;
+        }
+    }
+    if (any && !m_inRoutinePhase && !m_currentRoutine)
+        CompactRoutines();
+}
+
+bool Engine::IsRoutineRunning(RoutineHandle handle) const {
+    for (const auto& s : m_routines) {
+        if (s->id == handle.id)
+            return !s->finished;
+    }
+    return false;
+}
+
+int Engine::RunningRoutineCount() const {
+    int n = 0;
+    for (const auto& s : m_routines)
+        n += s->finished ? 0 : 1;
+    return n;
+}
+
+}  // namespace host

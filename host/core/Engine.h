@@ -1,0 +1,219 @@
+#pragma once
+// The engine: owns every game object and scene, runs the frame loop and the
+// component lifecycle, schedules routines, and keeps time.
+//
+// One frame (RunFrame):
+//   1. time advances; the pointer's per-frame flags clear
+//   2. frame-start hooks (pending scene loads, input replay, UI pointer events)
+//   3. pending OnStart calls
+//   4. fixed steps while the accumulated game time allows: each runs the
+//      components' OnPhysicsStep, then the fixed-step hooks (the physics world
+//      step and its contact and trigger calls); pending OnStart calls first
+//   5. OnUpdate of every started, enabled, active component
+//   6. routines resume
+//   7. OnLateUpdate
+//   8. frame-end hooks, then deferred destruction
+// Within a phase, components run in creation order. Components and objects
+// created during a phase join from the next phase that starts after them.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/core/Component.h"
+#include "host/core/GameObject.h"
+#include "host/core/Routine.h"
+#include "host/core/Scene.h"
+#include "host/core/Time.h"
+
+namespace host {
+
+class PointerInput;
+class Preferences;
+
+// Extension point for the host's subsystems (scenes, physics, UI, audio).
+class EngineHook {
+public:
+    virtual ~EngineHook() = default;
+    virtual void OnFrameStart() {}
+    virtual void OnFixedStep() {}
+    virtual void OnFrameEnd() {}
+    // Called before objects are destroyed at the end of a frame and at shutdown.
+    virtual void OnObjectDestroyed(GameObject& /*object*/) {}
+};
+
+struct EngineConfig {
+    float fixedDeltaTime = 0.02f;
+    float maximumDeltaTime = 0.1f;
+    int maxFixedStepsPerFrame = 8;
+};
+
+class Engine {
+public:
+    explicit Engine(EngineConfig config = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The running engine (the most recently constructed live one).
+    static Engine* Current();
+
+    // ---- objects
+    GameObject* CreateGameObject(std::string name, Scene* scene = nullptr);
+    // Creates an object that belongs to no scene and is never found by the
+    // Find operations (template roots kept by the resource cache).
+    GameObject* CreateDetachedObject(std::string name);
+    // Destroys at the end of the frame: the object and its subtree, or one
+    // component. Destroying a Transform destroys its object.
+    void Destroy(Object* object);
+    // Destroys now: disable and destroy calls run, references read as none at
+    // once; the memory is reclaimed at the end of the frame.
+    void DestroyImmediate(Object* object);
+    // Keeps the object's root alive across single scene loads.
+    void MarkPersistent(GameObject* object);
+    int LiveObjectCount() const;
+
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (Component* c : m_components) {
+            if (!c || !Findable(*c, includeInactive))
+                continue;
+            if (auto* t = dynamic_cast<T*>(c))
+                return t;
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (Component* c : m_components) {
+            if (!c || !Findable(*c, includeInactive))
+                continue;
+            if (auto* t = dynamic_cast<T*>(c))
+                out.push_back(t);
+        }
+        return out;
+    }
+    // Every live object in a scene, in creation order.
+    std::vector<GameObject*> AllGameObjects() const;
+
+    // ---- scenes (storage; loading lives in the scene manager)
+    Scene* CreateScene(std::string name);
+    // Destroys the scene's objects now and forgets the scene.
+    void RemoveScene(Scene* scene);
+    Scene* ActiveScene() const { return m_activeScene; }
+    void SetActiveScene(Scene* scene);
+    Scene* PersistentScene() const { return m_persistentScene; }
+    const std::vector<std::unique_ptr<Scene>>& Scenes() const { return m_scenes; }
+    // Moves a root object to another scene (and to its root list).
+    void MoveToScene(GameObject* root, Scene* scene);
+
+    // ---- frame loop
+    // Runs one frame of `unscaledDelta` seconds (cut to maximumDeltaTime).
+    void RunFrame(float unscaledDelta);
+    void SendAppPause(bool paused);
+    // Delivers the quit call to every component, once.
+    void SendAppQuit();
+    bool QuitSent() const { return m_quitSent; }
+    void RequestQuit() { m_quitRequested = true; }
+    bool QuitRequested() const { return m_quitRequested; }
+
+    TimeState& GetTime() { return m_time; }
+    const TimeState& GetTime() const { return m_time; }
+    PointerInput& Pointer() { return *m_pointer; }
+    // The preferences store; one in memory only until the app sets a file.
+    Preferences& Prefs() { return *m_prefs; }
+    void SetPreferences(std::unique_ptr<Preferences> prefs);
+
+    void AddHook(EngineHook* hook);
+    void RemoveHook(EngineHook* hook);
+
+    // ---- routines (used by Component)
+    RoutineHandle StartRoutine(Component& owner, Routine routine);
+    void StopRoutine(RoutineHandle handle);
+    void StopRoutinesOf(const Component& owner);
+    bool IsRoutineRunning(RoutineHandle handle) const;
+    int RunningRoutineCount() const;
+    RoutineState* CurrentRoutine() const { return m_currentRoutine; }
+
+    // ---- lifecycle (used by GameObject and Component)
+    void OnComponentAttached(Component& component);
+    void OnActiveChanged(GameObject& object);
+    void OnEnabledChanged(Component& component);
+
+private:
+    friend class Transform;
+    // Hierarchy bookkeeping used by Transform::SetParent.
+    void DetachFromHierarchy(GameObject& object);  // from its parent or its scene's roots
+    void AddRoot(GameObject& object, Scene* scene);
+    void AssignScene(GameObject& object, Scene* scene);  // the whole subtree
+
+    bool Findable(const Component& c, bool includeInactive) const;
+    void Activate(GameObject& object);
+    void Deactivate(GameObject& object);
+    void CallEnableIfReady(Component& c);
+    void CallDisableIfSent(Component& c);
+    void FlushStarts();
+    void RunPhase(uint8_t step);
+    void ResumeRoutines();
+    void ResumeRoutine(RoutineState& state);
+    void CompactRoutines();
+    void ProcessDestroyQueue();
+    void DestroyObjectNow(GameObject& object);
+    void DestroyComponentNow(Component& component);
+    void ReclaimGraveyard();
+
+    EngineConfig m_config;
+    TimeState m_time;
+    double m_fixedAccumulator = 0;
+    std::unique_ptr<PointerInput> m_pointer;
+    std::unique_ptr<Preferences> m_prefs;
+    std::vector<EngineHook*> m_hooks;
+
+    std::vector<std::unique_ptr<GameObject>> m_objects;  // creation order
+    std::vector<Component*> m_components;                // creation order; null = gone
+    std::vector<Component*> m_startQueue;
+    std::vector<Ref<Object>> m_destroyQueue;
+    std::vector<std::unique_ptr<Object>> m_graveyard;
+    std::vector<std::unique_ptr<Scene>> m_scenes;
+    Scene* m_activeScene = nullptr;
+    Scene* m_persistentScene = nullptr;
+    int m_nextSceneHandle = 1;
+    int m_liveObjects = 0;
+    size_t m_deadObjects = 0;
+    size_t m_deadComponents = 0;
+    std::unique_ptr<Scene> m_persistentOwned;
+
+    std::vector<std::unique_ptr<RoutineState>> m_routines;  // start order
+    RoutineState* m_currentRoutine = nullptr;
+    uint64_t m_nextRoutineId = 1;
+    bool m_inRoutinePhase = false;
+
+    bool m_quitSent = false;
+    bool m_quitRequested = false;
+    bool m_shuttingDown = false;
+    Engine* m_previous = nullptr;
+};
+
+// Conveniences over the running engine.
+inline void Destroy(Object* object) {
+    Engine::Current()->Destroy(object);
+}
+inline void DestroyImmediate(Object* object) {
+    Engine::Current()->DestroyImmediate(object);
+}
+inline void MarkPersistent(GameObject* object) {
+    Engine::Current()->MarkPersistent(object);
+}
+template <class T>
+T* FindObjectOfType(bool includeInactive = false) {
+    return Engine::Current()->FindObjectOfType<T>(includeInactive);
+}
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+    return Engine::Current()->FindObjectsOfType<T>(includeInactive);
+}
+
+}  // namespace host

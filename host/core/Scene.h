@@ -1,0 +1,20 @@
+#pragma once
+// A loaded scene: a named set of root objects. Scenes are created and loaded
+// by the scene manager; objects created at run time go to the active scene.
+
+#include <string>
+#include <vector>
+
+namespace host {
+
+class GameObject;
+
+struct Scene {
+    int handle = 0;  // unique per loaded instance
+    std::string name;
+    bool isLoaded = false;
+    bool unloadQueued = false;
+    std::vector<GameObject*> roots;  // in sibling order
+};
+
+}  // namespace host

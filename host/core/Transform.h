@@ -1,0 +1,74 @@
+#pragma once
+// Position, rotation and scale of a game object, and its place in the
+// hierarchy (parent and ordered children). World values are derived from the
+// local ones on each read.
+
+#include <string_view>
+#include <vector>
+
+#include "host/core/Component.h"
+#include "host/core/Math.h"
+
+namespace host {
+
+class Transform final : public Component {
+public:
+    Vector3 LocalPosition() const { return m_localPosition; }
+    void SetLocalPosition(Vector3 p) { m_localPosition = p; }
+    Quaternion LocalRotation() const { return m_localRotation; }
+    void SetLocalRotation(Quaternion q) { m_localRotation = q.Normalized(); }
+    Vector3 LocalScale() const { return m_localScale; }
+    void SetLocalScale(Vector3 s) { m_localScale = s; }
+    Vector3 LocalEulerAngles() const { return m_localRotation.EulerAngles(); }
+    void SetLocalEulerAngles(Vector3 degrees) { m_localRotation = Quaternion::Euler(degrees); }
+
+    Vector3 Position() const;
+    void SetPosition(Vector3 world);
+    Quaternion Rotation() const;
+    void SetRotation(Quaternion world);
+    Vector3 EulerAngles() const { return Rotation().EulerAngles(); }
+    void SetEulerAngles(Vector3 degrees) { SetRotation(Quaternion::Euler(degrees)); }
+    // World scale, ignoring any skew that rotation under non-uniform scale makes.
+    Vector3 LossyScale() const;
+
+    Vector3 Forward() const { return Rotation() * Vector3::Forward(); }
+    Vector3 Up() const { return Rotation() * Vector3::Up(); }
+    Vector3 Right() const { return Rotation() * Vector3::Right(); }
+
+    Vector3 TransformPoint(Vector3 local) const;
+    Vector3 InverseTransformPoint(Vector3 world) const;
+    Vector3 TransformDirection(Vector3 local) const { return Rotation() * local; }
+    void Translate(Vector3 worldDelta) { SetPosition(Position() + worldDelta); }
+    // Turns the forward axis toward `target`, with `up` as the up hint.
+    void LookAt(Vector3 target, Vector3 up = Vector3::Up());
+
+    Transform* Parent() const { return m_parent; }
+    Transform& Root();
+    // Re-parents (nullptr makes a root of the object's scene). With
+    // `worldPositionStays` the world position, rotation and scale are kept;
+    // otherwise the local values are. Refused (logged) when `parent` is this
+    // transform or one of its descendants.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+
+    int ChildCount() const { return static_cast<int>(m_children.size()); }
+    Transform* GetChild(int index) const;
+    const std::vector<Transform*>& Children() const { return m_children; }
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
+    // Finds a descendant by a path of child names separated by '/'.
+    Transform* Find(std::string_view path) const;
+    bool IsChildOf(const Transform& ancestor) const;
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    Vector3 m_localPosition;
+    Quaternion m_localRotation;
+    Vector3 m_localScale = Vector3::One();
+    Transform* m_parent = nullptr;
+    std::vector<Transform*> m_children;
+};
+
+}  // namespace host

@@ -1,0 +1,322 @@
+// Lifecycle order, activation, deferred destruction and weak references.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/core/Engine.h"
+#include "host/core/Log.h"
+#include "support/TestSupport.h"
+
+using namespace host;
+
+namespace {
+
+std::vector<std::string> g_calls;
+bool g_recordPhysics = false;  // most tests leave fixed steps out of the record
+
+// Records every lifecycle call as "<object>:<call>".
+class Recorder : public Component {
+public:
+    std::string Tag() const { return GetName(); }
+    void OnCreate() override { g_calls.push_back(Tag() + ":create"); }
+    void OnEnable() override { g_calls.push_back(Tag() + ":enable"); }
+    void OnStart() override { g_calls.push_back(Tag() + ":start"); }
+    void OnPhysicsStep() override {
+        if (g_recordPhysics)
+            g_calls.push_back(Tag() + ":physics");
+    }
+    void OnUpdate() override { g_calls.push_back(Tag() + ":update"); }
+    void OnLateUpdate() override { g_calls.push_back(Tag() + ":late"); }
+    void OnDisable() override { g_calls.push_back(Tag() + ":disable"); }
+    void OnDestroy() override { g_calls.push_back(Tag() + ":destroy"); }
+    void OnAppPause(bool paused) override {
+        g_calls.push_back(Tag() + (paused ? ":pause" : ":resume"));
+    }
+    void OnAppQuit() override { g_calls.push_back(Tag() + ":quit"); }
+};
+
+class LifecycleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_calls.clear();
+        g_recordPhysics = false;
+    }
+    std::vector<std::string> Take() { return std::exchange(g_calls, {}); }
+    Engine engine;
+};
+
+using Calls = std::vector<std::string>;
+
+TEST_F(LifecycleTest, FullOrderOverTwoFramesAndDestroy) {
+    g_recordPhysics = true;
+    GameObject* a = GameObject::Create("A");
+    a->AddComponent<Recorder>();
+    EXPECT_EQ(Take(), (Calls{"A:create", "A:enable"}));
+
+    engine.RunFrame(0.02f);  // exactly one fixed step
+    EXPECT_EQ(Take(), (Calls{"A:start", "A:physics", "A:update", "A:late"}));
+
+    engine.RunFrame(0.005f);  // no fixed step this frame
+    EXPECT_EQ(Take(), (Calls{"A:update", "A:late"}));
+
+    Destroy(a);
+    EXPECT_TRUE(Take().empty()) << "destroy is deferred to the end of the frame";
+    engine.RunFrame(0.005f);
+    EXPECT_EQ(Take(), (Calls{"A:update", "A:late", "A:disable", "A:destroy"}));
+}
+
+TEST_F(LifecycleTest, ComponentsRunInCreationOrderAcrossObjects) {
+    GameObject* b = GameObject::Create("B");
+    GameObject* a = GameObject::Create("A");
+    b->AddComponent<Recorder>();
+    a->AddComponent<Recorder>();
+    b->AddComponent<Recorder>();
+    Take();
+    engine.RunFrame(0.01f);
+    EXPECT_EQ(Take(), (Calls{"B:start", "A:start", "B:start", "B:update", "A:update", "B:update",
+                             "B:late", "A:late", "B:late"}));
+}
+
+TEST_F(LifecycleTest, ObjectCreatedInactiveRunsCreationWhenFirstSwitchedOn) {
+    GameObject* parent = GameObject::Create("P");
+    parent->SetActive(false);
+    GameObject* child = GameObject::Create("C", &parent->GetTransform());
+    parent->AddComponent<Recorder>();
+    child->AddComponent<Recorder>();
+    engine.RunFrame(0.01f);
+    EXPECT_TRUE(Take().empty()) << "nothing runs while the object is inactive";
+
+    parent->SetActive(true);
+    EXPECT_EQ(Take(), (Calls{"P:create", "P:enable", "C:create", "C:enable"}));
+    engine.RunFrame(0.01f);
+    EXPECT_EQ(Take(), (Calls{"P:start", "C:start", "P:update", "C:update", "P:late", "C:late"}));
+
+    parent->SetActive(false);
+    EXPECT_EQ(Take(), (Calls{"P:disable", "C:disable"}));
+    parent->SetActive(true);
+    EXPECT_EQ(Take(), (Calls{"P:enable", "C:enable"})) << "creation and start run only once";
+}
+
+TEST_F(LifecycleTest, DisabledComponentIsCreatedButNotEnabledOrStarted) {
+    GameObject* go = GameObject::Create("X");
+    go->SetActive(false);
+    auto* r = go->AddComponent<Recorder>();
+    r->SetEnabled(false);
+    go->SetActive(true);
+    engine.RunFrame(0.01f);
+    EXPECT_EQ(Take(), (Calls{"X:create"}));
+    r->SetEnabled(true);
+    engine.RunFrame(0.01f);
+    EXPECT_EQ(Take(), (Calls{"X:enable", "X:start", "X:update", "X:late"}));
+}
+
+TEST_F(LifecycleTest, InactiveChildStaysOffWhenParentSwitchesOn) {
+    GameObject* parent = GameObject::Create("P");
+    GameObject* child = GameObject::Create("C", &parent->GetTransform());
+    child->SetActive(false);
+    child->AddComponent<Recorder>();
+    parent->SetActive(false);
+    parent->SetActive(true);
+    EXPECT_FALSE(child->ActiveInHierarchy());
+    EXPECT_TRUE(Take().empty());
+}
+
+// Destroys a sibling during its frame step; the sibling still runs this frame.
+class DestroysOther : public Component {
+public:
+    Ref<GameObject> target;
+    void OnUpdate() override {
+        if (target)
+            Destroy(target.Get());
+    }
+};
+
+TEST_F(LifecycleTest, DestroyDuringFrameTakesEffectAtFrameEnd) {
+    GameObject* killer = GameObject::Create("K");
+    GameObject* victim = GameObject::Create("V");
+    auto* destroyer = killer->AddComponent<DestroysOther>();
+    victim->AddComponent<Recorder>();
+    Ref<GameObject> ref(victim);
+    engine.RunFrame(0.01f);
+    Take();
+    destroyer->target = victim;
+    engine.RunFrame(0.01f);
+    EXPECT_EQ(Take(), (Calls{"V:update", "V:late", "V:disable", "V:destroy"}));
+    EXPECT_FALSE(ref);
+    EXPECT_TRUE(ref.IsDangling());
+}
+
+TEST_F(LifecycleTest, WeakReferencesReadAsNoneAfterDestroy) {
+    GameObject* parent = GameObject::Create("P");
+    GameObject* child = GameObject::Create("C", &parent->GetTransform());
+    Recorder* comp = child->AddComponent<Recorder>();
+    Ref<GameObject> parentRef(parent), childRef(child);
+    Ref<Recorder> compRef(comp);
+    Ref<Component> baseRef = compRef;
+    EXPECT_EQ(compRef.Get(), comp);
+    Ref<Recorder> empty;
+    EXPECT_FALSE(empty);
+    EXPECT_FALSE(empty.IsDangling());
+
+    DestroyImmediate(parent);
+    EXPECT_FALSE(parentRef);
+    EXPECT_FALSE(childRef) << "children go with their parent";
+    EXPECT_FALSE(compRef);
+    EXPECT_FALSE(baseRef);
+    EXPECT_EQ(engine.LiveObjectCount(), 0);
+    engine.RunFrame(0.01f);  // memory reclaimed; references still read none
+    EXPECT_EQ(compRef.Get(), nullptr);
+}
+
+TEST_F(LifecycleTest, DestroyingAComponentAloneKeepsItsObject) {
+    GameObject* go = GameObject::Create("G");
+    Recorder* first = go->AddComponent<Recorder>();
+    Recorder* second = go->AddComponent<Recorder>();
+    Take();
+    Destroy(first);
+    EXPECT_EQ(go->GetComponent<Recorder>(), first) << "still there until the frame ends";
+    engine.RunFrame(0.01f);
+    EXPECT_EQ(go->GetComponent<Recorder>(), second);
+    EXPECT_TRUE(go->IsAlive());
+    Calls calls = Take();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "G:destroy"), 1);
+}
+
+// Destroys its own component during creation, as a duplicate singleton does.
+class SelfRemoving : public Component {
+public:
+    static int creates;
+    void OnCreate() override {
+        ++creates;
+        DestroyImmediate(this);
+    }
+    void OnEnable() override {
+        ADD_FAILURE() << "a component removed at creation is never enabled";
+    }
+};
+int SelfRemoving::creates = 0;
+
+TEST_F(LifecycleTest, ComponentMayDestroyItselfInItsCreationCall) {
+    GameObject* go = GameObject::Create("S");
+    go->SetActive(false);
+    go->AddComponent<SelfRemoving>();
+    go->AddComponent<Recorder>();
+    go->SetActive(true);
+    EXPECT_EQ(SelfRemoving::creates, 1);
+    EXPECT_EQ(go->GetComponent<SelfRemoving>(), nullptr);
+    EXPECT_EQ(Take(), (Calls{"S:create", "S:enable"})) << "the next component still runs";
+    engine.RunFrame(0.01f);
+}
+
+TEST_F(LifecycleTest, ComponentAddedDuringUpdateStartsNextFrame) {
+    class Spawner : public Component {
+    public:
+        bool done = false;
+        void OnUpdate() override {
+            if (!done)
+                GameObject::Create("N")->AddComponent<Recorder>();
+            done = true;
+        }
+    };
+    GameObject::Create("S")->AddComponent<Spawner>();
+    engine.RunFrame(0.01f);
+    EXPECT_EQ(Take(), (Calls{"N:create", "N:enable"}));
+    engine.RunFrame(0.01f);
+    EXPECT_EQ(Take(), (Calls{"N:start", "N:update", "N:late"}));
+}
+
+TEST_F(LifecycleTest, FindAndGetComponentHonourActivity) {
+    GameObject* root = GameObject::Create("R");
+    GameObject* child = GameObject::Create("C", &root->GetTransform());
+    GameObject* grandchild = GameObject::Create("G", &child->GetTransform());
+    Recorder* deep = grandchild->AddComponent<Recorder>();
+    EXPECT_EQ(root->GetComponentInChildren<Recorder>(), deep);
+    EXPECT_EQ(grandchild->GetComponentInParent<Transform>(), &grandchild->GetTransform());
+    EXPECT_EQ(FindObjectOfType<Recorder>(), deep);
+
+    child->SetActive(false);
+    EXPECT_EQ(root->GetComponentInChildren<Recorder>(), nullptr);
+    EXPECT_EQ(root->GetComponentInChildren<Recorder>(true), deep);
+    EXPECT_EQ(FindObjectOfType<Recorder>(), nullptr);
+    EXPECT_EQ(FindObjectOfType<Recorder>(true), deep);
+    EXPECT_EQ(FindObjectsOfType<Recorder>(true).size(), 1u);
+
+    // Objects outside every scene (template roots) are never found.
+    GameObject* detached = engine.CreateDetachedObject("T");
+    detached->AddComponent<Recorder>();
+    EXPECT_EQ(FindObjectsOfType<Recorder>(true).size(), 1u);
+    EXPECT_FALSE(detached->ActiveInHierarchy());
+}
+
+TEST_F(LifecycleTest, ReparentingUpdatesActivityAndScene) {
+    GameObject* off = GameObject::Create("Off");
+    off->SetActive(false);
+    GameObject* go = GameObject::Create("G");
+    go->AddComponent<Recorder>();
+    Take();
+    go->GetTransform().SetParent(&off->GetTransform());
+    EXPECT_EQ(Take(), (Calls{"G:disable"}));
+    go->GetTransform().SetParent(nullptr);
+    EXPECT_EQ(Take(), (Calls{"G:enable"}));
+
+    LogCapture log;
+    off->GetTransform().SetParent(&go->GetTransform());
+    go->GetTransform().SetParent(&off->GetTransform());  // would make a cycle
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    EXPECT_EQ(go->GetTransform().Parent(), nullptr);
+}
+
+TEST_F(LifecycleTest, PersistentObjectsMoveToThePersistentScene) {
+    GameObject* go = GameObject::Create("Keep");
+    GameObject* child = GameObject::Create("Child", &go->GetTransform());
+    MarkPersistent(child);  // applies to the root
+    EXPECT_EQ(go->GetScene(), engine.PersistentScene());
+    EXPECT_EQ(child->GetScene(), engine.PersistentScene());
+    Scene* untitled = engine.ActiveScene();
+    engine.RemoveScene(untitled);
+    EXPECT_TRUE(go->IsAlive());
+}
+
+TEST_F(LifecycleTest, PauseAndQuitReachEveryActiveComponentOnce) {
+    GameObject::Create("A")->AddComponent<Recorder>();
+    GameObject* off = GameObject::Create("B");
+    off->SetActive(false);
+    off->AddComponent<Recorder>();
+    Take();
+    engine.SendAppPause(true);
+    engine.SendAppPause(false);
+    engine.SendAppQuit();
+    engine.SendAppQuit();
+    EXPECT_EQ(Take(), (Calls{"A:pause", "A:resume", "A:quit"}));
+}
+
+TEST_F(LifecycleTest, EngineShutdownDestroysEverythingWithCallbacks) {
+    {
+        Engine inner;
+        GameObject::Create("I")->AddComponent<Recorder>();
+        Take();
+    }
+    EXPECT_EQ(Take(), (Calls{"I:disable", "I:destroy"}));
+    EXPECT_EQ(Engine::Current(), &engine);
+}
+
+TEST_F(LifecycleTest, FixedStepsFollowGameTime) {
+    class Counter : public Component {
+    public:
+        int steps = 0;
+        void OnPhysicsStep() override { ++steps; }
+    };
+    auto* c = GameObject::Create("C")->AddComponent<Counter>();
+    testing_support::RunFrames(engine, 60);  // one second at 60 Hz
+    EXPECT_EQ(c->steps, 50);
+    Time::SetTimeScale(0.5f);
+    testing_support::RunFrames(engine, 60);
+    EXPECT_EQ(c->steps, 75);
+    EXPECT_NEAR(Time::GameTime(), 1.5, 1e-6);
+    EXPECT_NEAR(Time::RealTime(), 2.0, 1e-6);
+    engine.RunFrame(5.0f);  // a stall is cut to the maximum frame time
+    EXPECT_NEAR(Time::RealTime(), 2.1, 1e-6);
+}
+
+}  // namespace
