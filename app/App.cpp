@@ -1,7 +1,164 @@
 #include "app/App.h"
 
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <optional>
+#include <thread>
+
+#include "app/GameSession.h"
+#include "app/Options.h"
+#include "app/Report.h"
+#include "host/core/Log.h"
+#include "host/core/Random.h"
+#include "host/core/Time.h"
+#include "host/platform/InputScript.h"
+#include "host/platform/PointerInput.h"
+#include "host/platform/Window.h"
+
 namespace gatehop {
-int RunApp(int, char**) {
-    return 0;
+
+namespace {
+
+volatile std::sig_atomic_t g_stopSignal = 0;
+void OnStopSignal(int) { g_stopSignal = 1; }
+
+constexpr float kHeadlessFrameTime = 1.0f / 60.0f;
+
+// Records the pointer events a run feeds, in the replay file's format.
+class InputRecorder : public host::PointerListener {
+public:
+    explicit InputRecorder(const host::Engine& engine) : m_engine(engine) {}
+    void OnPointer(int type, host::Vector2 f) override {
+        host::InputEvent e;
+        e.frame = static_cast<int>(m_engine.GetTime().frameCount + 1);  // the frame they belong to
+        e.type = type == 0 ? host::InputEvent::Type::Down
+                           : type == 1 ? host::InputEvent::Type::Up : host::InputEvent::Type::Move;
+        e.x = std::clamp(f.x, 0.0f, 1.0f);
+        e.y = std::clamp(f.y, 0.0f, 1.0f);
+        e.hasPosition = true;
+        m_script.Add(e);
+    }
+    // Copies the replayed events of a frame, so a replay can be recorded again.
+    void CopyFrame(const host::InputScript& script, int frame) {
+        for (const auto& e : script.Events()) {
+            if (e.frame == frame) m_script.Add(e);
+        }
+    }
+    const host::InputScript& Script() const { return m_script; }
+
+private:
+    const host::Engine& m_engine;
+    host::InputScript m_script;
+};
+
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "gatehop: %s\nRun 'gatehop --help' for the options.\n", message.c_str());
+    return 2;
 }
+
+}  // namespace
+
+int RunApp(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    ParseResult parsed = ParseOptions(args);
+    if (!parsed.error.empty()) return Fail(parsed.error);
+    const Options& opt = parsed.options;
+    if (opt.help) {
+        std::fputs(UsageText().c_str(), stdout);
+        return 0;
+    }
+
+    std::optional<host::InputScript> replay;
+    if (!opt.inputFile.empty()) {
+        std::string error;
+        replay = host::InputScript::LoadFile(opt.inputFile, &error);
+        if (!replay) return Fail(error);
+    }
+    if (opt.seed) host::Random::Seed(*opt.seed);
+
+    bool headless = opt.headless;
+    host::Window window;
+    if (!headless) {
+        if (!host::Window::DisplayAvailable() ||
+            !window.Open("Gatehop", std::min(opt.width, 540), std::min(opt.height, 960))) {
+            std::fprintf(stderr, "gatehop: no display found, running headless\n");
+            headless = true;
+        }
+    }
+
+    SessionConfig config;
+    config.dataDir = opt.dataDir;
+    config.bootScene = opt.scene;
+    config.width = headless ? opt.width : window.Width();
+    config.height = headless ? opt.height : window.Height();
+    GameSession session(config);
+    host::Engine& engine = session.GetEngine();
+    InputRecorder recorder(engine);
+
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
+
+    FrameTimes times;
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    while (!g_stopSignal && !engine.QuitRequested() &&
+           (opt.frames < 0 || engine.GetTime().frameCount < opt.frames)) {
+        const int frame = static_cast<int>(engine.GetTime().frameCount + 1);
+        float dt = kHeadlessFrameTime;
+        host::Vector2 screen{static_cast<float>(config.width), static_cast<float>(config.height)};
+        if (!headless) {
+            host::WindowEvents ev = window.Poll(engine.Pointer(), &recorder);
+            if (ev.quit) break;
+            if (ev.pauseChanged) engine.SendAppPause(ev.paused);
+            screen = {static_cast<float>(window.Width()), static_cast<float>(window.Height())};
+            auto now = Clock::now();
+            dt = std::chrono::duration<float>(now - last).count();
+            last = now;
+        }
+        if (replay) {
+            replay->Apply(frame, engine.Pointer(), screen);
+            recorder.CopyFrame(*replay, frame);
+        }
+        auto start = Clock::now();
+        session.Step(dt);
+        times.Add(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        if (!headless) {
+            window.Present(host::Color{0.12f, 0.14f, 0.2f});
+            // Pace to the target frame rate where vsync does not.
+            int fps = host::Time::TargetFrameRate();
+            if (fps > 0) {
+                auto budget = std::chrono::duration<double>(1.0 / fps);
+                auto spent = Clock::now() - last;
+                if (spent < budget) std::this_thread::sleep_for(budget - spent);
+            }
+        }
+    }
+
+    session.Quit();
+    int code = 0;
+    if (!opt.recordInputFile.empty()) {
+        std::string error;
+        if (!recorder.Script().SaveFile(opt.recordInputFile, &error)) {
+            host::Log::Error(error);
+            code = 1;
+        }
+    }
+    if (!opt.reportFile.empty()) {
+        std::string error;
+        if (!WriteReport(opt.reportFile, BuildReport(session, times), &error)) {
+            host::Log::Error("the report could not be written: " + error);
+            code = 1;
+        }
+    }
+    if (headless) {
+        std::printf("gatehop: ran %lld frames headless\n",
+                    static_cast<long long>(engine.GetTime().frameCount));
+    }
+    return code;
+}
+
 }  // namespace gatehop

@@ -1,9 +1,16 @@
 #include "game/GameModule.h"
 
+#include "game/framework/FrameworkTypes.h"
+#include "game/framework/boot/Bootstrap.h"
+#include "game/framework/boot/SingletonRegistry.h"
+
 namespace game {
 
-void RegisterGameTypes() {
-    // The game's subsystems add their registrations here as they arrive.
+void RegisterGameTypes() { RegisterFrameworkTypes(); }
+
+void StartNewRun() {
+    OBCore::SingletonRegistry::ResetForNewRun();
+    OBCore::Bootstrap::ResetForNewRun();
 }
 
 }  // namespace game

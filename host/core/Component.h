@@ -30,6 +30,8 @@ namespace host {
 class GameObject;
 class Transform;
 class Engine;
+class Collider;
+struct ContactInfo;
 
 class Component : public Object {
 public:
@@ -70,10 +72,16 @@ protected:
     virtual void OnDestroy() {}
     virtual void OnAppPause(bool /*paused*/) {}
     virtual void OnAppQuit() {}
+    // Physics calls, delivered after a world step (see host/physics).
+    virtual void OnContactBegin(const ContactInfo& /*contact*/) {}
+    virtual void OnContactEnd(const ContactInfo& /*contact*/) {}
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    virtual void OnTriggerExit(Collider& /*other*/) {}
 
 private:
     friend class Engine;
     friend class GameObject;
+    friend class PhysicsWorld;
     static constexpr uint8_t kPhysicsStep = 1, kUpdate = 2, kLateUpdate = 4;
 
     GameObject* m_gameObject = nullptr;
@@ -83,6 +91,7 @@ private:
     bool m_started = false;     // OnStart ran
     bool m_startQueued = false;
     bool m_destroyQueued = false;
+    bool m_beingDestroyed = false;  // its destroy call is running
     uint8_t m_steps = kPhysicsStep | kUpdate | kLateUpdate;
     size_t m_engineIndex = 0;  // position in the engine's component list
 };

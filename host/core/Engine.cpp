@@ -176,10 +176,12 @@ void Engine::ProcessDestroyQueue() {
 }
 
 void Engine::DestroyObjectNow(GameObject& root) {
-    if (!root.IsAlive())
+    if (!root.IsAlive() || root.m_beingDestroyed)
         return;
     std::vector<GameObject*> subtree;
     CollectSubtree(root, subtree);
+    // Destroy calls below may ask for any of these again: they are already going.
+    for (GameObject* go : subtree) go->m_beingDestroyed = true;
     for (GameObject* go : subtree) {
         for (EngineHook* hook : m_hooks)
             hook->OnObjectDestroyed(*go);
@@ -193,9 +195,11 @@ void Engine::DestroyObjectNow(GameObject& root) {
             if (!c)
                 continue;
             StopRoutinesOf(*c);
-            c->MarkDead();
+            // References still read the component inside its own destroy call.
+            c->m_beingDestroyed = true;
             if (c->m_created)
                 c->OnDestroy();
+            c->MarkDead();
             m_components[c->m_engineIndex] = nullptr;
             ++m_deadComponents;
         }
@@ -211,14 +215,15 @@ void Engine::DestroyObjectNow(GameObject& root) {
 }
 
 void Engine::DestroyComponentNow(Component& c) {
-    if (!c.IsAlive())
+    if (!c.IsAlive() || c.m_beingDestroyed)
         return;
+    c.m_beingDestroyed = true;
     GameObject& go = *c.m_gameObject;
     CallDisableIfSent(c);
     StopRoutinesOf(c);
-    c.MarkDead();
     if (c.m_created)
         c.OnDestroy();
+    c.MarkDead();
     m_components[c.m_engineIndex] = nullptr;
     ++m_deadComponents;
     auto it = std::find_if(go.m_components.begin(), go.m_components.end(),

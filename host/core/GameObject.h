@@ -120,6 +120,7 @@ private:
     bool m_activeSelf = true;
     bool m_activeInHierarchy = false;
     bool m_destroyQueued = false;
+    bool m_beingDestroyed = false;
     size_t m_engineIndex = 0;  // position in the engine's object list
     Scene* m_scene = nullptr;  // none for template objects held by the resource cache
     Transform m_transform;

@@ -1,0 +1,48 @@
+#pragma once
+// One run of the game: the engine with its preferences, scene manager and the
+// registered types, booted into the first scene. Used by the executable and
+// by end-to-end tests, which drive it frame by frame.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/core/Engine.h"
+
+namespace host {
+class SceneManager;
+}
+
+namespace gatehop {
+
+struct SessionConfig {
+    std::filesystem::path dataDir;  // folder of prefs.json; empty: the user's data folder
+    std::string bootScene = "Boot";
+    int width = 720, height = 1280;
+};
+
+class GameSession {
+public:
+    explicit GameSession(const SessionConfig& config);
+    ~GameSession();
+
+    host::Engine& GetEngine() { return *m_engine; }
+    const host::Engine& GetEngine() const { return *m_engine; }
+    host::SceneManager& Scenes() { return *m_scenes; }
+    std::vector<std::string> LoadedSceneNames() const;
+    int Width() const { return m_config.width; }
+    int Height() const { return m_config.height; }
+
+    // One frame of `dt` seconds.
+    void Step(float dt);
+    // The quit call to every component, then the preferences reach the disk.
+    void Quit();
+
+private:
+    SessionConfig m_config;
+    std::unique_ptr<host::Engine> m_engine;
+    std::unique_ptr<host::SceneManager> m_scenes;
+};
+
+}  // namespace gatehop

@@ -1,0 +1,90 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <cstdio>
+
+namespace gatehop {
+
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end && !text.empty();
+}
+
+bool ParseSize(const std::string& text, int& w, int& h) {
+    size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    return ParseNumber(text.substr(0, x), w) && ParseNumber(text.substr(x + 1), h) && w >= 16 &&
+           h >= 16 && w <= 16384 && h <= 16384;
+}
+
+}  // namespace
+
+std::string UsageText() {
+    return "usage: gatehop [options]\n"
+           "  (no options)            play in a window; headless when there is no display\n"
+           "  --headless              run without window or audio device\n"
+           "  --frames N              stop after N frames (the quit handling runs)\n"
+           "  --input FILE            replay pointer events from FILE\n"
+           "  --record-input FILE     write the run's pointer events to FILE\n"
+           "  --seed S                seed the shared random generator\n"
+           "  --data-dir DIR          where prefs.json lives (default: the user's data folder)\n"
+           "  --size WxH              screen size (headless default 720x1280)\n"
+           "  --report FILE           write a JSON summary of the run at exit\n"
+           "  --scene NAME            first scene to load (default Boot)\n"
+           "  --help                  show this text\n";
+}
+
+ParseResult ParseOptions(const std::vector<std::string>& args) {
+    ParseResult r;
+    Options& o = r.options;
+    auto fail = [&](std::string message) {
+        r.error = std::move(message);
+        return r;
+    };
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) return false;
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--frames") {
+            if (!value(v)) return fail("--frames needs a value");
+            if (!ParseNumber(v, o.frames) || o.frames < 0) {
+                return fail("--frames expects a whole number of 0 or more, got '" + v + "'");
+            }
+        } else if (a == "--seed") {
+            if (!value(v)) return fail("--seed needs a value");
+            int32_t s = 0;
+            if (!ParseNumber(v, s)) return fail("--seed expects a 32-bit whole number, got '" + v + "'");
+            o.seed = s;
+        } else if (a == "--size") {
+            if (!value(v)) return fail("--size needs a value");
+            if (!ParseSize(v, o.width, o.height)) {
+                return fail("--size expects WIDTHxHEIGHT between 16 and 16384, got '" + v + "'");
+            }
+        } else if (a == "--input" || a == "--record-input" || a == "--data-dir" ||
+                   a == "--report" || a == "--scene") {
+            if (!value(v) || v.empty()) return fail(a + " needs a value");
+            if (a == "--input") o.inputFile = v;
+            if (a == "--record-input") o.recordInputFile = v;
+            if (a == "--data-dir") o.dataDir = v;
+            if (a == "--report") o.reportFile = v;
+            if (a == "--scene") o.scene = v;
+        } else {
+            return fail("unknown option '" + a + "'");
+        }
+    }
+    return r;
+}
+
+}  // namespace gatehop

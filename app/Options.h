@@ -1,0 +1,34 @@
+#pragma once
+// The command line of the gatehop executable.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace gatehop {
+
+struct Options {
+    bool headless = false;
+    bool help = false;
+    int64_t frames = -1;  // -1: run until quit
+    std::string inputFile;
+    std::string recordInputFile;
+    std::optional<int32_t> seed;
+    std::string dataDir;  // empty: the user's data folder
+    int width = 720;
+    int height = 1280;
+    std::string reportFile;
+    std::string scene = "Boot";  // first scene loaded
+};
+
+struct ParseResult {
+    Options options;
+    std::string error;  // empty on success
+};
+
+// Parses argv (without the program name). Never exits; errors come back as text.
+ParseResult ParseOptions(const std::vector<std::string>& args);
+std::string UsageText();
+
+}  // namespace gatehop

@@ -1,0 +1,39 @@
+#include "app/Report.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "app/GameSession.h"
+#include "host/core/Engine.h"
+#include "host/platform/Preferences.h"
+
+namespace gatehop {
+
+double FrameTimes::MaxMs() const {
+    return m_ms.empty() ? 0.0 : *std::max_element(m_ms.begin(), m_ms.end());
+}
+
+double FrameTimes::MedianMs() const {
+    if (m_ms.empty()) return 0.0;
+    std::vector<double> sorted = m_ms;
+    size_t mid = sorted.size() / 2;
+    std::nth_element(sorted.begin(), sorted.begin() + static_cast<long>(mid), sorted.end());
+    return sorted[mid];
+}
+
+std::string BuildReport(const GameSession& session, const FrameTimes& times) {
+    const host::Engine& engine = session.GetEngine();
+    nlohmann::json j;
+    j["frames"] = engine.GetTime().frameCount;
+    j["loadedScenes"] = session.LoadedSceneNames();
+    j["gameObjects"] = engine.LiveObjectCount();
+    j["maxFrameMs"] = times.MaxMs();
+    j["medianFrameMs"] = times.MedianMs();
+    return j.dump(2) + "\n";
+}
+
+bool WriteReport(const std::string& file, const std::string& json, std::string* error) {
+    return host::WriteFileAtomically(file, json, {}, error);
+}
+
+}  // namespace gatehop

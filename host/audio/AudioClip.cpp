@@ -1,0 +1,58 @@
+#include "host/audio/AudioClip.h"
+
+#include "host/audio/WavFile.h"
+#include "host/core/Log.h"
+
+namespace host {
+
+AudioClip::AudioClip(std::string name, int channels, int frequency, std::vector<float> samples)
+    : m_name(std::move(name)),
+      m_channels(channels),
+      m_frequency(frequency),
+      m_frames(static_cast<int64_t>(samples.size()) / channels),
+      m_data(std::move(samples)) {
+    m_data.resize(static_cast<size_t>(m_frames * m_channels));  // drop a partial frame
+}
+
+AudioClipPtr AudioClip::Load(const std::filesystem::path& path) {
+    WavData wav;
+    std::string error;
+    if (!ReadWav(path, wav, &error)) {
+        Log::Error("audio clip not loaded: " + error);
+        return nullptr;
+    }
+    return std::make_shared<const AudioClip>(path.stem().string(), wav.channels, wav.sampleRate,
+                                             std::move(wav.samples));
+}
+
+std::filesystem::path AudioClip::GeneratedDirectory() {
+#ifdef GATEHOP_GENERATED_AUDIO_DIR
+    return GATEHOP_GENERATED_AUDIO_DIR;
+#else
+    return "assets/audio";
+#endif
+}
+
+AudioClipPtr AudioClip::LoadGenerated(std::string_view name) {
+    return Load(GeneratedDirectory() / (std::string(name) + ".wav"));
+}
+
+AudioClipPtr AudioClip::Create(std::string name, int channels, int frequency,
+                               std::vector<float> samples) {
+    if ((channels != 1 && channels != 2) || frequency <= 0) {
+        Log::Error("audio clip '" + name + "' not made: needs 1 or 2 channels and a positive rate");
+        return nullptr;
+    }
+    return std::make_shared<const AudioClip>(std::move(name), channels, frequency,
+                                             std::move(samples));
+}
+
+AudioClipPtr AudioClip::CreatePcm16(std::string name, int channels, int frequency,
+                                    std::span<const int16_t> samples) {
+    std::vector<float> data(samples.size());
+    for (size_t i = 0; i < samples.size(); ++i)
+        data[i] = samples[i] / 32768.0f;
+    return Create(std::move(name), channels, frequency, std::move(data));
+}
+
+}  // namespace host

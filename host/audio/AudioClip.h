@@ -1,0 +1,57 @@
+#pragma once
+// A clip: PCM audio in memory, mono or stereo at any sample rate, shared by
+// every source that plays it. Loaded from WAV files or made in code; playback
+// resamples it to the output rate (see AudioSystem).
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace host {
+
+class AudioClip;
+using AudioClipPtr = std::shared_ptr<const AudioClip>;
+
+class AudioClip {
+public:
+    // Loads a WAV file; a missing or unreadable file is logged with its path and gives none.
+    static AudioClipPtr Load(const std::filesystem::path& path);
+    // Loads `<name>.wav` from the folder the build renders the scores into.
+    static AudioClipPtr LoadGenerated(std::string_view name);
+    // The folder the build renders the scores into.
+    static std::filesystem::path GeneratedDirectory();
+    // A clip from interleaved float samples in -1..1; none (logged) unless
+    // `channels` is 1 or 2 and `frequency` is positive.
+    static AudioClipPtr Create(std::string name, int channels, int frequency,
+                               std::vector<float> samples);
+    // The same from 16-bit PCM samples.
+    static AudioClipPtr CreatePcm16(std::string name, int channels, int frequency,
+                                    std::span<const int16_t> samples);
+
+    const std::string& Name() const { return m_name; }
+    int Channels() const { return m_channels; }
+    // Sample rate in Hz.
+    int Frequency() const { return m_frequency; }
+    // Length in sample frames (one value per channel each).
+    int64_t Samples() const { return m_frames; }
+    // Length in seconds at the clip's own rate.
+    float Length() const { return static_cast<float>(static_cast<double>(m_frames) / m_frequency); }
+    // Interleaved samples, Samples() * Channels() values.
+    const std::vector<float>& Data() const { return m_data; }
+
+    // Use the factories; public only for std::make_shared.
+    AudioClip(std::string name, int channels, int frequency, std::vector<float> samples);
+
+private:
+    std::string m_name;
+    int m_channels;
+    int m_frequency;
+    int64_t m_frames;
+    std::vector<float> m_data;
+};
+
+}  // namespace host

@@ -1,0 +1,65 @@
+#pragma once
+// WAV (RIFF) reading and writing for clips, recordings and the synthesiser.
+//
+// Reads PCM 8, 16, 24 and 32 bit and IEEE float 32 and 64 bit, plain or
+// extensible headers, mono or stereo, any sample rate. Writes 16-bit PCM or
+// 32-bit float. This file depends on nothing but the standard library, so the
+// build-time tools can use it too; errors come back as text naming the file.
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace host {
+
+enum class WavFormat { Pcm16, Float32 };
+
+// Decoded audio: interleaved samples in -1..1.
+struct WavData {
+    int channels = 0;
+    int sampleRate = 0;
+    std::vector<float> samples;  // frames * channels values
+    int64_t Frames() const { return channels > 0 ? static_cast<int64_t>(samples.size()) / channels : 0; }
+};
+
+// Reads a whole WAV file; false with `error` set ("<path>: <reason>") on failure.
+bool ReadWav(const std::filesystem::path& path, WavData& out, std::string* error);
+
+// Writes a whole WAV file (through a temporary file renamed over the target).
+bool WriteWav(const std::filesystem::path& path, const WavData& data, WavFormat format,
+              std::string* error);
+
+// Streams samples to a WAV file; the header's sizes are completed by Close.
+class WavWriter {
+public:
+    WavWriter() = default;
+    ~WavWriter();
+    WavWriter(const WavWriter&) = delete;
+    WavWriter& operator=(const WavWriter&) = delete;
+
+    // Creates the file and writes a provisional header; false with `error` on failure.
+    bool Open(const std::filesystem::path& path, int channels, int sampleRate, WavFormat format,
+              std::string* error);
+    // Appends interleaved samples (clamped to -1..1); false once a write failed.
+    bool Write(std::span<const float> interleaved);
+    // Completes the header and closes; false with `error` when anything failed.
+    bool Close(std::string* error = nullptr);
+    bool IsOpen() const { return m_file != nullptr; }
+    const std::filesystem::path& Path() const { return m_path; }
+    int64_t FramesWritten() const { return m_frames; }
+
+private:
+    std::FILE* m_file = nullptr;
+    std::filesystem::path m_path;
+    WavFormat m_format = WavFormat::Pcm16;
+    int m_channels = 0;
+    int m_sampleRate = 0;
+    int64_t m_frames = 0;
+    bool m_failed = false;
+    std::vector<unsigned char> m_scratch;
+};
+
+}  // namespace host

@@ -1,0 +1,594 @@
+#include "host/data/JsonRead.h"
+
+#include <cfloat>
+#include <cmath>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+#include "host/core/Log.h"
+#include "host/data/Assets.h"
+#include "host/data/DataFiles.h"
+
+namespace host {
+
+using nlohmann::json;
+
+std::string DescribeSite(const DataSite& site, std::string_view field) {
+    std::string out(site.file);
+    const char* sep = ": ";
+    if (!site.asset && !site.object.empty()) {
+        out.append(sep).append("object \"").append(site.object).append("\"");
+        sep = ", ";
+    }
+    if (!site.component.empty()) {
+        out.append(sep).append(site.asset ? "asset \"" : "component \"");
+        out.append(site.component).append("\"");
+        sep = ", ";
+    }
+    if (!field.empty()) out.append(sep).append("field \"").append(field).append("\"");
+    return out;
+}
+
+void LogDataError(const DataSite& site, std::string_view field, std::string_view what) {
+    std::string message = DescribeSite(site, field);
+    message.append(": ").append(what);
+    Log::Error(message);
+}
+
+// ---------------------------------------------------------------- parsing
+
+namespace {
+
+// Deepest nesting of arrays and objects, stopping early once past `limit`.
+int NestingDepth(std::string_view text, int limit) {
+    int depth = 0, deepest = 0;
+    bool inString = false, escaped = false;
+    for (char c : text) {
+        if (inString) {
+            if (escaped) {
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                inString = false;
+            }
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > deepest) deepest = depth;
+            if (deepest > limit) return deepest;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+}  // namespace
+
+bool ParseJson(std::string_view text, json& out, std::string& error) {
+    if (text.size() > DataFiles::kMaxFileBytes) {
+        error = "the text is larger than " + std::to_string(DataFiles::kMaxFileBytes) + " bytes";
+        return false;
+    }
+    if (NestingDepth(text, DataFiles::kMaxJsonDepth) > DataFiles::kMaxJsonDepth) {
+        error = "nested deeper than " + std::to_string(DataFiles::kMaxJsonDepth) + " levels";
+        return false;
+    }
+    try {
+        out = json::parse(text.begin(), text.end());
+    } catch (const json::exception& e) {
+        std::string what = e.what();
+        // Drop the library's "[json.exception.parse_error.101] " tag.
+        if (size_t tag = what.find("] "); what.rfind("[json.", 0) == 0 && tag != std::string::npos)
+            what.erase(0, tag + 2);
+        error = "not valid JSON: " + what;
+        return false;
+    } catch (const std::exception& e) {
+        error = std::string("the text cannot be parsed: ") + e.what();
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- values
+
+namespace {
+
+class Reader {
+public:
+    Reader(const DataSite& site, const ReferenceResolver* refs, std::string_view field)
+        : m_site(site), m_refs(refs), m_path(field) {}
+
+    bool Value(const json& j, const ValueType& type, void* v);
+
+private:
+    bool Fail(std::string_view what) {
+        LogDataError(m_site, m_path, what);
+        return false;
+    }
+
+    bool Bool(const json& j, bool& out) {
+        if (!j.is_boolean()) return Fail("expected true or false");
+        out = j.get<bool>();
+        return true;
+    }
+    static bool Integer(const json& j, int64_t lo, int64_t hi, int64_t& out);
+    bool Int(const json& j, int64_t lo, int64_t hi, int64_t& out) {
+        if (Integer(j, lo, hi, out)) return true;
+        return Fail(lo == INT32_MIN ? "expected an integer that fits 32 bits"
+                                    : "expected an integer that fits 64 bits");
+    }
+    static bool Number(const json& j, double& out) {
+        if (!j.is_number()) return false;
+        out = j.get<double>();
+        return std::isfinite(out);
+    }
+    static bool Float(const json& j, float& out) {
+        double d;
+        if (!Number(j, d) || std::fabs(d) > FLT_MAX) return false;
+        out = static_cast<float>(d);
+        return true;
+    }
+    // Numbers from an array of exactly n, or from an object's named members.
+    static bool Floats(const json& j, const char* const* names, size_t n, float* out);
+    bool Vector(const json& j, size_t n, float* out);
+    bool Rotation(const json& j, Quaternion& out);
+    bool ColorValue(const json& j, Color& out);
+    bool Enum(const json& j, const EnumValueType& type, void* v);
+    bool Curve(const json& j, AnimationCurve& out);
+    bool Record(const json& j, const ValueType& type, void* v);
+    bool List(const json& j, const ListValueType& type, void* v);
+    bool ObjectRef(const json& j, void* v);
+    bool ComponentRef(const json& j, const ComponentRefValueType& type, void* v);
+    bool AssetRef(const json& j, const AssetRefValueType& type, void* v);
+    bool Events(const json& j, EventList& out);
+    bool Argument(const json& j, EventArg& out);
+    GameObject* Resolve(const json& path);
+
+    // Extends the field path for a nested value; restores it on scope exit.
+    struct Nest {
+        Nest(Reader& r, std::string_view suffix) : reader(r), size(r.m_path.size()) {
+            r.m_path.append(suffix);
+            ++r.m_depth;
+        }
+        ~Nest() {
+            reader.m_path.resize(size);
+            --reader.m_depth;
+        }
+        Reader& reader;
+        size_t size;
+    };
+
+    const DataSite& m_site;
+    const ReferenceResolver* m_refs;
+    std::string m_path;
+    int m_depth = 0;
+};
+
+bool Reader::Integer(const json& j, int64_t lo, int64_t hi, int64_t& out) {
+    if (j.is_number_unsigned()) {
+        uint64_t u = j.get<uint64_t>();
+        if (u > static_cast<uint64_t>(hi)) return false;
+        out = static_cast<int64_t>(u);
+        return true;
+    }
+    if (j.is_number_integer()) {
+        int64_t v = j.get<int64_t>();
+        if (v < lo || v > hi) return false;
+        out = v;
+        return true;
+    }
+    if (j.is_number_float()) {
+        // Integral floats ("3.0") are accepted; the range test comes before the cast.
+        double d = j.get<double>();
+        if (!std::isfinite(d) || d != std::floor(d)) return false;
+        if (d < -9223372036854775808.0 || d >= 9223372036854775808.0) return false;
+        int64_t v = static_cast<int64_t>(d);
+        if (v < lo || v > hi) return false;
+        out = v;
+        return true;
+    }
+    return false;
+}
+
+bool Reader::Floats(const json& j, const char* const* names, size_t n, float* out) {
+    if (j.is_array()) {
+        if (j.size() != n) return false;
+        for (size_t i = 0; i < n; ++i) {
+            if (!Float(j[i], out[i])) return false;
+        }
+        return true;
+    }
+    if (j.is_object()) {
+        if (j.size() != n) return false;
+        for (size_t i = 0; i < n; ++i) {
+            auto it = j.find(names[i]);
+            if (it == j.end() || !Float(*it, out[i])) return false;
+        }
+        return true;
+    }
+    return false;
+}
+
+bool Reader::Vector(const json& j, size_t n, float* out) {
+    static const char* const kNames[] = {"x", "y", "z"};
+    if (Floats(j, kNames, n, out)) return true;
+    return Fail(n == 2 ? "expected an array of 2 numbers" : "expected an array of 3 numbers");
+}
+
+bool Reader::Rotation(const json& j, Quaternion& out) {
+    static const char* const kNames[] = {"x", "y", "z", "w"};
+    float f[4];
+    if (j.is_array() && Floats(j, kNames, 3, f)) {
+        out = Quaternion::Euler(f[0], f[1], f[2]);
+        return true;
+    }
+    if (j.is_object() && Floats(j, kNames, 4, f)) {
+        double m = std::sqrt(double(f[0]) * f[0] + double(f[1]) * f[1] + double(f[2]) * f[2] +
+                             double(f[3]) * f[3]);
+        if (!(m > 1e-6) || !std::isfinite(m)) return Fail("the quaternion has no length");
+        out = Quaternion(float(f[0] / m), float(f[1] / m), float(f[2] / m), float(f[3] / m));
+        return true;
+    }
+    return Fail("expected Euler degrees [x, y, z] or a quaternion {\"x\", \"y\", \"z\", \"w\"}");
+}
+
+bool Reader::ColorValue(const json& j, Color& out) {
+    if (j.is_string()) {
+        if (Color::FromHex(j.get_ref<const std::string&>().c_str(), out)) return true;
+        return Fail("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
+    }
+    static const char* const kNames[] = {"r", "g", "b", "a"};
+    float f[4] = {0, 0, 0, 1};
+    if (j.is_array() && (j.size() == 3 || j.size() == 4) && Floats(j, kNames, j.size(), f)) {
+        out = Color(f[0], f[1], f[2], f[3]);
+        return true;
+    }
+    return Fail("expected a colour [r, g, b] or [r, g, b, a] or \"#RRGGBB[AA]\"");
+}
+
+bool Reader::Enum(const json& j, const EnumValueType& type, void* v) {
+    const TypeInfo* info = type.Registered();
+    if (!info) return Fail("the field's enum type is not registered");
+    const EnumValue* value = nullptr;
+    int64_t n = 0;
+    if (j.is_string()) {
+        value = info->FindEnumValue(std::string_view(j.get_ref<const std::string&>()));
+    } else if (Integer(j, INT64_MIN, INT64_MAX, n)) {
+        value = info->FindEnumValue(n);
+    }
+    if (!value) {
+        std::string names;
+        for (const EnumValue& e : info->EnumValues()) {
+            names.append(names.empty() ? "" : ", ").append(e.name);
+        }
+        return Fail("expected a value of " + info->Name() + " (" + names + ") or its number");
+    }
+    type.Set(v, value->value);
+    return true;
+}
+
+bool Reader::Curve(const json& j, AnimationCurve& out) {
+    const json* keys = &j;
+    if (j.is_object()) {
+        auto it = j.find("keys");
+        if (it == j.end() || j.size() != 1) return Fail("expected {\"keys\": [...]}");
+        keys = &*it;
+    }
+    if (!keys->is_array()) return Fail("expected an array of keys");
+    if (keys->size() > DataFiles::kMaxListLength) return Fail("too many keys");
+    std::vector<Keyframe> frames;
+    frames.reserve(keys->size());
+    for (const json& k : *keys) {
+        Keyframe f;
+        bool ok = false;
+        if (k.is_array() && (k.size() == 2 || k.size() == 4)) {
+            float v[4] = {0, 0, 0, 0};
+            ok = true;
+            for (size_t i = 0; i < k.size(); ++i) ok = ok && Float(k[i], v[i]);
+            f = {v[0], v[1], v[2], v[3]};
+        } else if (k.is_object()) {
+            ok = true;
+            for (const auto& [name, value] : k.items()) {
+                float* slot = name == "time"         ? &f.time
+                              : name == "value"      ? &f.value
+                              : name == "inTangent"  ? &f.inTangent
+                              : name == "outTangent" ? &f.outTangent
+                                                     : nullptr;
+                ok = ok && slot && Float(value, *slot);
+            }
+            ok = ok && k.contains("time") && k.contains("value");
+        }
+        if (!ok) {
+            return Fail(
+                "expected keys {\"time\", \"value\", \"inTangent\", \"outTangent\"} of numbers "
+                "(or [time, value] / [time, value, in, out])");
+        }
+        frames.push_back(f);
+    }
+    out = AnimationCurve(std::move(frames));
+    return true;
+}
+
+bool Reader::Record(const json& j, const ValueType& type, void* v) {
+    const TypeInfo* info = type.Registered();
+    if (!info) return Fail("the field's record type is not registered");
+    if (!j.is_object()) return Fail("expected an object of " + info->Name() + " fields");
+    for (const auto& [name, value] : j.items()) {
+        const FieldInfo* field = info->FindField(name);
+        Nest nest(*this, "." + name);
+        if (!field) return Fail("unknown field of " + info->Name());
+        if (!Value(value, *field->type, field->Get(v))) return false;
+    }
+    return true;
+}
+
+bool Reader::List(const json& j, const ListValueType& type, void* v) {
+    if (!j.is_array()) return Fail("expected an array");
+    if (j.size() > DataFiles::kMaxListLength) {
+        return Fail("the array has more than " + std::to_string(DataFiles::kMaxListLength) +
+                    " elements");
+    }
+    type.Resize(v, j.size());
+    for (size_t i = 0; i < j.size(); ++i) {
+        Nest nest(*this, "[" + std::to_string(i) + "]");
+        if (!Value(j[i], type.Element(), type.At(v, i))) return false;
+    }
+    return true;
+}
+
+GameObject* Reader::Resolve(const json& path) {
+    if (!path.is_string()) {
+        Fail("expected an object path (a string)");
+        return nullptr;
+    }
+    const std::string& p = path.get_ref<const std::string&>();
+    GameObject* go = m_refs->FindObject(p);
+    if (!go) Fail("no object at path \"" + p + "\"");
+    return go;
+}
+
+bool Reader::ObjectRef(const json& j, void* v) {
+    auto& ref = *static_cast<Ref<GameObject>*>(v);
+    if (j.is_null()) {
+        ref.Reset();
+        return true;
+    }
+    if (!m_refs) return Fail("object references are not allowed here");
+    const json* path = &j;
+    if (j.is_object()) {
+        auto it = j.find("path");
+        if (it == j.end() || j.size() != 1) return Fail("expected a path or {\"path\": ...}");
+        path = &*it;
+    }
+    GameObject* go = Resolve(*path);
+    if (!go) return false;
+    ref.Reset(go);
+    return true;
+}
+
+bool Reader::ComponentRef(const json& j, const ComponentRefValueType& type, void* v) {
+    if (j.is_null()) {
+        type.Set(v, nullptr);
+        return true;
+    }
+    if (!m_refs) return Fail("component references are not allowed here");
+    const json* path = &j;
+    const TypeInfo* named = nullptr;
+    int64_t index = 0;
+    if (j.is_object()) {
+        for (const auto& [key, value] : j.items()) {
+            if (key == "path") {
+                path = &value;
+            } else if (key == "type") {
+                if (!value.is_string()) return Fail("\"type\" must be a component type name");
+                named = TypeRegistry::Get().Find(
+                    std::string_view(value.get_ref<const std::string&>()));
+                if (!named || named->Category() != TypeCategory::Component) {
+                    return Fail("unknown component type \"" +
+                                value.get_ref<const std::string&>() + "\"");
+                }
+            } else if (key == "index") {
+                if (!Integer(value, 0, 1 << 20, index)) {
+                    return Fail("\"index\" must be a non-negative integer");
+                }
+            } else {
+                return Fail("unknown key \"" + key + "\" in a component reference");
+            }
+        }
+        if (path == &j) return Fail("a component reference needs a \"path\"");
+    }
+    GameObject* go = Resolve(*path);
+    if (!go) return false;
+    Component* c = type.Pick(*go, named, static_cast<int>(index));
+    if (!c || !type.Set(v, c)) {
+        return Fail("object \"" + path->get_ref<const std::string&>() + "\" has no " +
+                    (named ? "\"" + named->Name() + "\" " : std::string()) +
+                    "component of the field's type" + (index ? " at that index" : ""));
+    }
+    return true;
+}
+
+bool Reader::AssetRef(const json& j, const AssetRefValueType& type, void* v) {
+    if (j.is_null()) {
+        type.Set(v, nullptr);
+        return true;
+    }
+    if (!j.is_string()) return Fail("expected an asset path (a string) or null");
+    const std::string& path = j.get_ref<const std::string&>();
+    std::shared_ptr<Asset> asset = Assets::Load(path);
+    if (!asset) return Fail("asset \"" + path + "\" could not be loaded");
+    if (!type.Set(v, asset)) {
+        const TypeInfo* wanted = type.Registered();
+        return Fail("asset \"" + path + "\" is not of the field's type" +
+                    (wanted ? " \"" + wanted->Name() + "\"" : std::string()));
+    }
+    return true;
+}
+
+bool Reader::Argument(const json& j, EventArg& out) {
+    int64_t n = 0;
+    if (j.is_boolean()) {
+        out = EventArg::Bool(j.get<bool>());
+    } else if (j.is_number_integer() && Integer(j, INT32_MIN, INT32_MAX, n)) {
+        out = EventArg::Int(static_cast<int32_t>(n));
+    } else if (float f; Float(j, f)) {
+        out = EventArg::Float(f);
+    } else if (j.is_string()) {
+        out = EventArg::String(j.get<std::string>());
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool Reader::Events(const json& j, EventList& out) {
+    if (!j.is_array()) return Fail("expected an array of calls");
+    if (!m_refs) return Fail("event targets are not allowed here");
+    if (j.size() > DataFiles::kMaxListLength) return Fail("too many calls");
+    out.Calls().clear();
+    for (size_t i = 0; i < j.size(); ++i) {
+        Nest nest(*this, "[" + std::to_string(i) + "]");
+        const json& c = j[i];
+        if (!c.is_object()) return Fail("expected {\"target\", \"component\", \"method\", \"arg\"}");
+        EventCall call;
+        const MethodInfo* method = nullptr;
+        const TypeInfo* type = nullptr;
+        for (const auto& [key, value] : c.items()) {
+            if (key == "target") {
+                GameObject* go = Resolve(value);
+                if (!go) return false;
+                call.target.Reset(go);
+            } else if (key == "component" || key == "method") {
+                if (!value.is_string()) return Fail("\"" + key + "\" must be a string");
+                (key == "component" ? call.component : call.method) = value.get<std::string>();
+            } else if (key == "arg") {
+                if (!Argument(value, call.arg)) {
+                    return Fail("\"arg\" must be a bool, a number or a string");
+                }
+            } else {
+                return Fail("unexpected key \"" + key + "\" in a call");
+            }
+        }
+        if (!call.target) return Fail("a call needs a \"target\"");
+        type = TypeRegistry::Get().Find(call.component);
+        if (!type || type->Category() != TypeCategory::Component) {
+            return Fail("unknown component type \"" + call.component + "\"");
+        }
+        method = type->FindMethod(call.method);
+        if (!method) {
+            return Fail("component type \"" + call.component + "\" has no method \"" +
+                        call.method + "\"");
+        }
+        bool fits = method->arg == EventArg::Kind::None || method->arg == call.arg.kind ||
+                    (method->arg == EventArg::Kind::Float && call.arg.kind == EventArg::Kind::Int);
+        if (!fits) return Fail("the argument does not fit method \"" + call.method + "\"");
+        out.Calls().push_back(std::move(call));
+    }
+    return true;
+}
+
+bool Reader::Value(const json& j, const ValueType& type, void* v) {
+    if (m_depth > DataFiles::kMaxValueDepth) return Fail("the value is nested too deeply");
+    switch (type.Kind()) {
+        case FieldKind::Bool: return Bool(j, *static_cast<bool*>(v));
+        case FieldKind::Int32: {
+            int64_t n;
+            if (!Int(j, INT32_MIN, INT32_MAX, n)) return false;
+            *static_cast<int32_t*>(v) = static_cast<int32_t>(n);
+            return true;
+        }
+        case FieldKind::Int64: return Int(j, INT64_MIN, INT64_MAX, *static_cast<int64_t*>(v));
+        case FieldKind::Float:
+            if (Float(j, *static_cast<float*>(v))) return true;
+            return Fail("expected a finite number");
+        case FieldKind::Double: {
+            double d;
+            if (!Number(j, d)) return Fail("expected a finite number");
+            *static_cast<double*>(v) = d;
+            return true;
+        }
+        case FieldKind::String:
+            if (!j.is_string()) return Fail("expected a string");
+            *static_cast<std::string*>(v) = j.get<std::string>();
+            return true;
+        case FieldKind::Vector2: {
+            float f[2];
+            if (!Vector(j, 2, f)) return false;
+            *static_cast<Vector2*>(v) = {f[0], f[1]};
+            return true;
+        }
+        case FieldKind::Vector3: {
+            float f[3];
+            if (!Vector(j, 3, f)) return false;
+            *static_cast<Vector3*>(v) = {f[0], f[1], f[2]};
+            return true;
+        }
+        case FieldKind::Quaternion: return Rotation(j, *static_cast<Quaternion*>(v));
+        case FieldKind::Color: return ColorValue(j, *static_cast<Color*>(v));
+        case FieldKind::Enum: return Enum(j, static_cast<const EnumValueType&>(type), v);
+        case FieldKind::Curve: return Curve(j, *static_cast<AnimationCurve*>(v));
+        case FieldKind::Record: return Record(j, type, v);
+        case FieldKind::List: return List(j, static_cast<const ListValueType&>(type), v);
+        case FieldKind::ObjectRef: return ObjectRef(j, v);
+        case FieldKind::ComponentRef:
+            return ComponentRef(j, static_cast<const ComponentRefValueType&>(type), v);
+        case FieldKind::AssetRef:
+            return AssetRef(j, static_cast<const AssetRefValueType&>(type), v);
+        case FieldKind::Events: return Events(j, *static_cast<EventList*>(v));
+    }
+    return Fail("unsupported field kind");
+}
+
+// Reads into a scratch copy and commits it only when the whole value was good.
+bool ReadInto(const json& j, const ValueType& type, void* target, std::string_view fieldName,
+              const DataSite& site, const ReferenceResolver* refs) {
+    auto deleter = [&type](void* p) { type.Delete(p); };
+    std::unique_ptr<void, decltype(deleter)> scratch(type.NewCopy(target), deleter);
+    bool ok = false;
+    try {
+        Reader reader(site, refs, fieldName);
+        ok = reader.Value(j, type, scratch.get());
+    } catch (const std::exception& e) {
+        LogDataError(site, fieldName, std::string("the value cannot be read: ") + e.what());
+        ok = false;
+    }
+    if (ok) type.MoveInto(scratch.get(), target);
+    return ok;
+}
+
+}  // namespace
+
+bool ReadValue(const json& value, const ValueType& type, void* target, std::string_view fieldName,
+               const DataSite& site, const ReferenceResolver* refs) {
+    return ReadInto(value, type, target, fieldName, site, refs);
+}
+
+bool ReadField(const json& value, const FieldInfo& field, void* owner, const DataSite& site,
+               const ReferenceResolver* refs) {
+    return ReadInto(value, *field.type, field.Get(owner), field.name, site, refs);
+}
+
+int ReadFields(const json& fields, const TypeInfo& type, void* owner, const DataSite& site,
+               const ReferenceResolver* refs) {
+    if (!fields.is_object()) {
+        LogDataError(site, {}, "\"fields\" must be an object of field names");
+        return 1;
+    }
+    int failed = 0;
+    for (const auto& [name, value] : fields.items()) {
+        const FieldInfo* field = type.FindField(name);
+        if (!field) {
+            LogDataError(site, name, "unknown field of " + type.Name());
+            ++failed;
+            continue;
+        }
+        if (!ReadField(value, *field, owner, site, refs)) ++failed;
+    }
+    return failed;
+}
+
+}  // namespace host

@@ -1,0 +1,59 @@
+#include "host/physics/Collider.h"
+
+#include <cmath>
+
+#include "host/core/GameObject.h"
+#include "host/core/Log.h"
+#include "host/core/Transform.h"
+#include "host/physics/PhysicsInternal.h"
+#include "host/physics/PhysicsWorld.h"
+
+namespace host {
+
+using physics_internal::FormatNumber;
+using physics_internal::ObjectPath;
+using physics_internal::PlanarAngle;
+using physics_internal::ReadWorldPose;
+
+PlanarShape Collider::Shape() const {
+    return ShapeAtScale(GetTransform().LossyScale());
+}
+
+Bounds Collider::WorldBounds() const {
+    const auto pose = ReadWorldPose(GetTransform());
+    const PlanarShape shape = ShapeAtScale(pose.scale);
+    const float angle = PlanarAngle(pose.rotation);
+    const float c = std::fabs(std::cos(angle)), s = std::fabs(std::sin(angle));
+    const Vector3 h = shape.halfExtents;
+    Bounds bounds;
+    bounds.center = pose.position + pose.rotation * shape.center;
+    bounds.extents = shape.kind == PlanarShape::Kind::Circle
+                         ? h
+                         : Vector3{c * h.x + s * h.y, s * h.x + c * h.y, h.z};
+    return bounds;
+}
+
+void Collider::OnEnable() {
+    if (PhysicsWorld* world = PhysicsWorld::Current()) {
+        world->Add(*this);
+    } else {
+        physics_internal::WarnNoWorld(*this);
+    }
+}
+
+void Collider::OnDisable() {
+    if (m_world)
+        m_world->Remove(*this);
+}
+
+float Collider::CheckedSize(float value, const char* what) const {
+    if (value > 0.0f && std::isfinite(value))
+        return value;
+    Log::Error(std::string(what) + " of \"" + ObjectPath(GetGameObject()) + "\" is " +
+                   FormatNumber(value) + ", not a positive size; clamped to " +
+                   FormatNumber(kMinSize),
+               &GetGameObject());
+    return kMinSize;
+}
+
+}  // namespace host

@@ -1,0 +1,96 @@
+#pragma once
+// Base of the shapes that take part in physics. The game is planar: shapes
+// live in the x-y plane of their object (x right, y up); z is carried, not
+// simulated. The transform's scale applies to the shape.
+//
+// A collider belongs to the nearest enabled Rigidbody on its own object or a
+// parent and moves with it; without one it follows its transform at every
+// physics step and pushes the bodies it meets (doors, hazards, triggers). The
+// component's enabled flag is the collider's: a disabled collider takes part
+// in nothing and raises nothing. Contact and trigger calls go to the
+// components of the objects involved (see PhysicsWorld).
+
+#include <cstddef>
+#include <cstdint>
+
+#include "host/core/Component.h"
+#include "host/core/Math.h"
+#include "host/physics/Bounds.h"
+
+class b2Body;
+class b2Fixture;
+
+namespace host {
+
+class PhysicsWorld;
+class Rigidbody;
+template <class T>
+class TypeBuilder;
+
+// A collider's shape in its transform's frame, with the transform's scale applied.
+struct PlanarShape {
+    enum class Kind : uint8_t { Box, Circle };
+    Kind kind = Kind::Box;
+    Vector3 center;       // offset from the transform's origin (z carried)
+    Vector3 halfExtents;  // half size on each axis; for a circle, the radius on x and y
+    float radius = 0;     // circles only
+    bool operator==(const PlanarShape&) const = default;
+};
+
+class Collider : public Component {
+public:
+    // Sizes and radii are never smaller than this after scale (bad values are clamped).
+    static constexpr float kMinSize = 0.01f;
+
+    bool IsTrigger() const { return m_isTrigger; }
+    // A trigger reports entries and exits and pushes nothing.
+    void SetTrigger(bool trigger) { m_isTrigger = trigger; }
+    // The body this collider moves with; nullptr when it follows its transform
+    // (or is not in a world yet: bodies are bound at the next physics step).
+    Rigidbody* AttachedRigidbody() const { return m_owner; }
+    // The shape at the transform's current scale, in the transform's frame.
+    PlanarShape Shape() const;
+    // The shape for a given lossy scale of the transform.
+    virtual PlanarShape ShapeAtScale(Vector3 lossyScale) const = 0;
+    // Axis-aligned world box around the shape at the transform's current pose.
+    Bounds WorldBounds() const;
+
+    static void Reflect(TypeBuilder<Collider>& type);
+
+protected:
+    Collider() = default;
+    // Checks the fields read from data (sizes, radii), clamping and logging bad ones.
+    void OnCreate() override { ValidateShape(); }
+    void OnEnable() override;
+    void OnDisable() override;
+    // Clamps non-positive sizes of the derived shape, logging them with the object's path.
+    virtual void ValidateShape() = 0;
+    // `value` if positive; otherwise logs `what` (e.g. "BoxCollider size.x") with
+    // the object's path and returns kMinSize.
+    float CheckedSize(float value, const char* what) const;
+    // Registers the fields every collider has on a derived type.
+    template <class T>
+    static void ReflectCollider(TypeBuilder<T>& type);
+
+private:
+    friend class PhysicsWorld;
+
+    bool m_isTrigger = false;
+
+    // Bookkeeping of the world this collider is registered with.
+    PhysicsWorld* m_world = nullptr;
+    size_t m_worldIndex = 0;
+    b2Fixture* m_fixture = nullptr;
+    b2Body* m_anchor = nullptr;   // own body while it follows its transform
+    Rigidbody* m_owner = nullptr;  // the body it is attached to, otherwise
+    bool m_pending = false;        // waits to be bound at the next step
+    bool m_rangeLogged = false;    // its transform left the sane range (logged once)
+    PlanarShape m_builtShape;      // what the fixture was built from
+    Vector2 m_builtOffset;         // origin of the transform in the owner body's frame
+    float m_builtAngle = 0;        // angle of the transform in the owner body's frame
+    bool m_builtTrigger = false;
+    Vector3 m_followPosition;  // transform pose an anchor was last moved to
+    float m_followAngle = 0;
+};
+
+}  // namespace host

@@ -1,0 +1,201 @@
+#include "host/scene/SceneManager.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "host/core/Log.h"
+#include "host/data/DataFiles.h"
+#include "host/data/SceneFile.h"
+
+namespace host {
+
+namespace {
+
+SceneManager* g_current = nullptr;
+constexpr size_t kMaxSceneNameLength = 64;
+
+std::string LabelOf(std::string_view name) { return "scenes/" + std::string(name) + ".json"; }
+
+}  // namespace
+
+SceneManager::SceneManager(Engine& engine) : m_engine(engine), m_previous(g_current) {
+    m_engine.AddHook(this);
+    g_current = this;
+}
+
+SceneManager::~SceneManager() {
+    m_engine.RemoveHook(this);
+    if (g_current == this) g_current = m_previous;
+}
+
+SceneManager* SceneManager::Current() { return g_current; }
+
+bool SceneManager::IsValidSceneName(std::string_view name, std::string* why) {
+    auto fail = [&](const char* reason) {
+        if (why) *why = reason;
+        return false;
+    };
+    if (name.empty()) return fail("the name is empty");
+    if (name.size() > kMaxSceneNameLength) return fail("the name is too long");
+    for (char c : name) {
+        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                     c == '-' || c == '_' || c == ' ';
+        if (!plain) return fail("only letters, digits, '-', '_' and ' ' are allowed");
+    }
+    return true;
+}
+
+bool SceneManager::CanLoad(std::string_view name) const {
+    std::string why;
+    if (!IsValidSceneName(name, &why)) {
+        Log::Error("scene name \"" + std::string(name) + "\" refused: " + why);
+        return false;
+    }
+    std::error_code ec;
+    return std::filesystem::is_regular_file(AssetsRoot() / LabelOf(name), ec);
+}
+
+bool SceneManager::Check(std::string_view name) const {
+    std::string why;
+    if (!IsValidSceneName(name, &why)) {
+        Log::Error("scene name \"" + std::string(name) + "\" refused: " + why);
+        return false;
+    }
+    if (!CanLoad(name)) {
+        Log::Error("scene \"" + std::string(name) + "\" not found (" + LabelOf(name) + ")");
+        return false;
+    }
+    return true;
+}
+
+bool SceneManager::LoadScene(std::string_view name, LoadSceneMode mode) {
+    if (!Check(name)) return false;
+    m_requests.push_back({std::string(name), mode});
+    return true;
+}
+
+Scene* SceneManager::LoadSceneNow(std::string_view name, LoadSceneMode mode) {
+    if (!Check(name)) return nullptr;
+    return Perform(std::string(name), mode);
+}
+
+Scene* SceneManager::Perform(const std::string& name, LoadSceneMode mode) {
+    const std::string label = LabelOf(name);
+    // Read (or find) the file first: a bad file leaves the loaded scenes alone.
+    if (!SceneFiles::Load(label)) {
+        Log::Error("scene \"" + name + "\" could not be loaded");
+        return nullptr;
+    }
+    if (mode == LoadSceneMode::Single) {
+        std::vector<Scene*> old;
+        for (const auto& s : m_engine.Scenes()) {
+            if (s.get() != m_engine.PersistentScene()) old.push_back(s.get());
+        }
+        for (Scene* s : old) m_engine.RemoveScene(s);
+        m_loaded.clear();
+        m_unloads.clear();
+    }
+    // Fetched again: destruction callbacks above may have cleared the cache.
+    const FilePrototype* proto = SceneFiles::Load(label);
+    if (!proto) return nullptr;
+    Scene* scene = m_engine.CreateScene(name);
+    const int handle = scene->handle;
+    if (mode == LoadSceneMode::Single) m_engine.SetActiveScene(scene);
+    m_loaded.push_back(handle);
+    SceneFiles::Instantiate(*proto, *scene);
+    // Creation calls may have unloaded it again.
+    scene = FindScene(handle);
+    if (!scene) return nullptr;
+    auto listeners = m_listeners;
+    for (auto& [id, listener] : listeners) {
+        if (Scene* s = FindScene(handle)) listener(*s, mode);
+    }
+    return FindScene(handle);
+}
+
+bool SceneManager::UnloadScene(std::string_view name) {
+    for (int handle : m_loaded) {
+        Scene* s = FindScene(handle);
+        if (s && s->name == name && !IsQueuedForUnload(handle)) {
+            m_unloads.push_back(handle);
+            s->unloadQueued = true;
+            return true;
+        }
+    }
+    Log::Error("scene \"" + std::string(name) + "\" is not loaded; nothing to unload");
+    return false;
+}
+
+bool SceneManager::SetActiveScene(Scene* scene) {
+    for (const auto& s : m_engine.Scenes()) {
+        if (s.get() == scene && scene->isLoaded) {
+            m_engine.SetActiveScene(scene);
+            return true;
+        }
+    }
+    Log::Error("only a loaded scene can be the active scene");
+    return false;
+}
+
+Scene* SceneManager::GetSceneByName(std::string_view name) const {
+    for (int handle : m_loaded) {
+        Scene* s = FindScene(handle);
+        if (s && s->name == name && !IsQueuedForUnload(handle)) return s;
+    }
+    return nullptr;
+}
+
+std::vector<Scene*> SceneManager::LoadedScenes() const {
+    std::vector<Scene*> out;
+    for (int handle : m_loaded) {
+        Scene* s = FindScene(handle);
+        if (s && !IsQueuedForUnload(handle)) out.push_back(s);
+    }
+    return out;
+}
+
+std::vector<std::string> SceneManager::LoadedSceneNames() const {
+    std::vector<std::string> out;
+    for (Scene* s : LoadedScenes()) out.push_back(s->name);
+    return out;
+}
+
+int SceneManager::AddSceneLoadedListener(std::function<void(Scene&, LoadSceneMode)> listener) {
+    int id = m_nextListenerId++;
+    m_listeners.emplace_back(id, std::move(listener));
+    return id;
+}
+
+void SceneManager::RemoveSceneLoadedListener(int id) {
+    std::erase_if(m_listeners, [id](const auto& l) { return l.first == id; });
+}
+
+void SceneManager::OnFrameStart() {
+    // Loads asked for while these run wait for the next frame.
+    std::vector<Request> requests;
+    requests.swap(m_requests);
+    for (const Request& r : requests) Perform(r.name, r.mode);
+}
+
+void SceneManager::OnFrameEnd() {
+    std::vector<int> handles;
+    handles.swap(m_unloads);
+    for (int handle : handles) {
+        std::erase(m_loaded, handle);
+        if (Scene* s = FindScene(handle)) m_engine.RemoveScene(s);
+    }
+}
+
+Scene* SceneManager::FindScene(int handle) const {
+    for (const auto& s : m_engine.Scenes()) {
+        if (s->handle == handle) return s.get();
+    }
+    return nullptr;
+}
+
+bool SceneManager::IsQueuedForUnload(int handle) const {
+    return std::find(m_unloads.begin(), m_unloads.end(), handle) != m_unloads.end();
+}
+
+}  // namespace host

@@ -1,0 +1,89 @@
+#pragma once
+// Loads scenes by name from the scenes folder of the assets root
+// (scenes/<name>.json), singly or additively, and unloads them. Owned by the
+// app (or a test) next to the engine; it hooks itself into the engine's frame.
+//
+// Timing, all deterministic:
+// - LoadScene asked for in frame N is carried out at the start of frame N+1
+//   (before starts, steps and routines), requests in the order they were made.
+// - A single load destroys every object outside the persistent scene, then
+//   loads; the new scene becomes the active one. An additive load leaves the
+//   active scene as it is.
+// - UnloadScene unloads one instance (the oldest) at the end of the frame.
+// - LoadSceneNow loads at once (the app's boot, before the first frame).
+// Several instances of one scene may be loaded; each is its own Scene.
+// A scene name is a plain word of letters, digits, '-', '_' and ' '; anything
+// else is refused (logged), so a name never leaves the scenes folder.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/core/Engine.h"
+
+namespace host {
+
+enum class LoadSceneMode { Single, Additive };
+
+class SceneManager final : public EngineHook {
+public:
+    // Hooks into `engine`, which must outlive the manager.
+    explicit SceneManager(Engine& engine);
+    ~SceneManager() override;
+    SceneManager(const SceneManager&) = delete;
+    SceneManager& operator=(const SceneManager&) = delete;
+
+    // The most recently created live manager, or nullptr.
+    static SceneManager* Current();
+
+    // Queues a load for the start of the next frame; false (logged) when the
+    // name is refused or the scene does not exist.
+    bool LoadScene(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
+    // Loads at once; the new scene, or nullptr (logged) when it cannot be loaded.
+    Scene* LoadSceneNow(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
+    // Queues the oldest loaded instance of `name` for unloading at the end of
+    // the frame; false (logged) when none is loaded.
+    bool UnloadScene(std::string_view name);
+
+    Scene* GetActiveScene() const { return m_engine.ActiveScene(); }
+    // Makes a loaded scene the one new objects go to; false when it is not loaded.
+    bool SetActiveScene(Scene* scene);
+    // The oldest loaded instance of `name` not queued for unloading, or nullptr.
+    Scene* GetSceneByName(std::string_view name) const;
+    // Scenes loaded by this manager and not (queued to be) unloaded, in load order.
+    std::vector<Scene*> LoadedScenes() const;
+    std::vector<std::string> LoadedSceneNames() const;
+    // True for a valid scene name whose file exists.
+    bool CanLoad(std::string_view name) const;
+    // True for a plain scene name; otherwise false with the reason in `*why`.
+    static bool IsValidSceneName(std::string_view name, std::string* why = nullptr);
+    int PendingLoadCount() const { return static_cast<int>(m_requests.size()); }
+
+    // Called after each scene load with the new scene; returns an id for removal.
+    int AddSceneLoadedListener(std::function<void(Scene&, LoadSceneMode)> listener);
+    void RemoveSceneLoadedListener(int id);
+
+    void OnFrameStart() override;
+    void OnFrameEnd() override;
+
+private:
+    struct Request {
+        std::string name;
+        LoadSceneMode mode;
+    };
+    bool Check(std::string_view name) const;
+    Scene* Perform(const std::string& name, LoadSceneMode mode);
+    Scene* FindScene(int handle) const;
+    bool IsQueuedForUnload(int handle) const;
+
+    Engine& m_engine;
+    std::vector<Request> m_requests;
+    std::vector<int> m_loaded;   // handles of the scenes loaded here, in load order
+    std::vector<int> m_unloads;  // handles queued for unloading, in request order
+    std::vector<std::pair<int, std::function<void(Scene&, LoadSceneMode)>>> m_listeners;
+    int m_nextListenerId = 1;
+    SceneManager* m_previous = nullptr;
+};
+
+}  // namespace host

@@ -1,0 +1,82 @@
+// The executable end to end: a headless run, its report, its exit codes.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "support/TestSupport.h"
+
+namespace {
+
+struct RunResult {
+    int exitCode = -1;
+    std::string output;  // stdout and stderr
+};
+
+RunResult RunGatehop(const std::string& args) {
+    std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '") +
+                      GATEHOP_BINARY_PATH + "' " + args + " 2>&1";
+    RunResult r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
+    int status = pclose(p);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+nlohmann::json ReadJson(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    return nlohmann::json::parse(in, nullptr, false);
+}
+
+TEST(HeadlessRunTest, RunsTheFramesAndWritesTheReport) {
+    testing_support::TempDir dir;
+    auto report = dir.Path() / "r.json";
+    RunResult r = RunGatehop("--headless --frames 120 --data-dir '" + dir.Path().string() +
+                             "' --report '" + report.string() + "'");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    nlohmann::json j = ReadJson(report);
+    ASSERT_TRUE(j.is_object()) << r.output;
+    EXPECT_EQ(j["frames"], 120);
+    for (const char* key : {"loadedScenes", "gameObjects", "maxFrameMs", "medianFrameMs"}) {
+        EXPECT_TRUE(j.contains(key)) << key;
+    }
+    ASSERT_TRUE(j["loadedScenes"].is_array());
+    ASSERT_FALSE(j["loadedScenes"].empty());
+    EXPECT_EQ(j["loadedScenes"][0], "Boot");
+    EXPECT_GE(j["maxFrameMs"].get<double>(), j["medianFrameMs"].get<double>());
+}
+
+TEST(HeadlessRunTest, BadCommandLinesExitWithCodeTwo) {
+    const char* cases[] = {"--frames nope", "--unknown", "--headless --input /nonexistent/in.json"};
+    for (const char* args : cases) {
+        RunResult r = RunGatehop(args);
+        EXPECT_EQ(r.exitCode, 2) << args << "\n" << r.output;
+        EXPECT_NE(r.output.find("gatehop:"), std::string::npos) << r.output;
+    }
+    EXPECT_EQ(RunGatehop("--help").exitCode, 0);
+}
+
+TEST(HeadlessRunTest, ReplayedInputIsRecordedAgainUnchanged) {
+    testing_support::TempDir dir;
+    auto in = dir.Path() / "in.json";
+    auto out = dir.Path() / "out.json";
+    std::ofstream(in) << R"({"events": [{"frame": 3, "type": "down", "x": 0.5, "y": 0.25},)"
+                         R"( {"frame": 9, "type": "up", "x": 0.5, "y": 0.25}]})";
+    RunResult r = RunGatehop("--headless --frames 12 --data-dir '" + dir.Path().string() +
+                             "' --input '" + in.string() + "' --record-input '" + out.string() + "'");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    nlohmann::json recorded = ReadJson(out);
+    ASSERT_TRUE(recorded.contains("events")) << recorded.dump();
+    ASSERT_EQ(recorded["events"].size(), 2u);
+    EXPECT_EQ(recorded["events"][0]["frame"], 3);
+    EXPECT_EQ(recorded["events"][1]["type"], "up");
+}
+
+}  // namespace

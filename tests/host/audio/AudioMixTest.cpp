@@ -1,0 +1,325 @@
+// Mixing sources through groups and snapshots, measured on the offline output.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+
+#include "host/core/Log.h"
+#include "tests/host/audio/AudioTestRig.h"
+
+using namespace host;
+using audio_test::Constant;
+using audio_test::Rig;
+
+namespace {
+
+constexpr int kSecond = 44100;
+
+TEST(AudioMixTest, SnapshotsDecideWhichGroupsAreHeard) {
+    struct Case {
+        const char* group;  // "" plays straight to the output
+        const char* snapshot;
+        bool heard;
+    };
+    const Case cases[] = {
+        {"Music", "all", true},      {"Music", "none", false},    {"SFX", "music", false},
+        {"Music3", "music", true},   {"Fireworks", "SFX", true},  {"Music2", "SFX", false},
+        {"Jump", "none", false},     {"", "none", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.group) + " under " + c.snapshot);
+        Rig rig;
+        AudioSource* source = rig.Source(c.group);
+        source->SetClip(Constant(0.5f, kSecond));
+        source->SetLoop(true);
+        source->Play();
+        rig.Snapshot(c.snapshot);
+        rig.Frames(2);  // past the gain ramp
+        if (*c.group)
+            rig.Group(c.group)->Meter().Reset();
+        const float rms = rig.RmsOfNextFrames(10);
+        EXPECT_NEAR(rms, c.heard ? 0.5f : 0.0f, 1e-5f);
+        if (*c.group) {
+            EXPECT_NEAR(rig.Group(c.group)->Meter().Rms(), c.heard ? 0.5f : 0.0f, 1e-5f);
+        }
+    }
+}
+
+TEST(AudioMixTest, TransitionBlendsInDecibelsOverItsTime) {
+    Rig rig;
+    AudioSource* source = rig.Source("Music");
+    source->SetClip(Constant(0.5f, kSecond));
+    source->SetLoop(true);
+    source->Play();
+    rig.Frames(2);
+    const int64_t start = rig.OutputFrames();
+    rig.Snapshot("quiet", 1.0f);  // Music from 0 dB to -20 dB over one second
+    rig.Frames(30);
+    EXPECT_TRUE(rig.mixer->InTransition());
+    EXPECT_NEAR(rig.Group("Music")->VolumeDb(), -10.0f, 0.05f);
+    // Halfway in time is halfway in decibels: -10 dB.
+    const float midway = rig.Out(start + kSecond / 2, 1)[0];
+    EXPECT_NEAR(midway, 0.5f * std::pow(10.0f, -10.0f / 20.0f), 0.002f);
+    rig.Frames(36);
+    EXPECT_FALSE(rig.mixer->InTransition());
+    EXPECT_NEAR(rig.RmsOfNextFrames(3), 0.05f, 1e-4f);
+    EXPECT_EQ(rig.mixer->TargetSnapshot(), rig.mixer->FindSnapshot("quiet"));
+}
+
+TEST(AudioMixTest, NestedGroupsMultiplyTheirLevels) {
+    Rig rig;
+    auto drums = rig.mixer->AddGroup("Drums", rig.Group("Music").get(), -6.0206f);
+    ASSERT_TRUE(drums);
+    EXPECT_EQ(drums->Path(), "Master/Music/Drums");
+    rig.mixer->SetGroupVolumeDb(*rig.Group("Music"), -6.0206f);
+    AudioSource* source = rig.Source();
+    source->SetOutputGroup(drums);
+    source->SetClip(Constant(0.8f, kSecond));
+    source->Play();
+    rig.Frames(2);
+    EXPECT_NEAR(rig.RmsOfNextFrames(5), 0.2f, 1e-4f);
+}
+
+TEST(AudioMixTest, StartDelayIsHonouredToTheSample) {
+    for (uint64_t delay : {0ull, 1ull, 300ull, 735ull, 8000ull}) {
+        SCOPED_TRACE(delay);
+        Rig rig;
+        AudioSource* source = rig.Source("Fireworks");
+        source->SetClip(Constant(0.5f, kSecond));
+        rig.Frames(3);
+        const int64_t before = rig.OutputFrames();
+        source->Play(delay);
+        EXPECT_TRUE(source->IsPlaying());
+        EXPECT_EQ(source->Time(), 0.0f);
+        rig.Frames(static_cast<int>(delay / 735) + 3);
+        const auto out = rig.Out(before, rig.OutputFrames() - before);
+        EXPECT_EQ(AudioMeasure::FirstFrameAbove(out, 0.0f), static_cast<int64_t>(delay));
+    }
+}
+
+TEST(AudioMixTest, OneShotPlaysAtItsVolumeScale) {
+    Rig rig;
+    AudioSource* source = rig.Source("SFX");
+    source->SetVolume(0.8f);
+    auto clip = Constant(0.5f, kSecond);
+    source->PlayOneShot(clip, 1.0f);
+    const float full = rig.RmsOfNextFrames(5);
+    source->Stop();
+    source->PlayOneShot(clip, 0.5f);
+    const float half = rig.RmsOfNextFrames(5);
+    EXPECT_NEAR(full, 0.4f, 1e-5f);
+    EXPECT_NEAR(half / full, 0.5f, 1e-4f);
+}
+
+TEST(AudioMixTest, OneShotsOverlapAndOutlivePlayButNotStop) {
+    Rig rig;
+    AudioSource* source = rig.Source("SFX");
+    source->PlayOneShot(Constant(0.25f, kSecond));
+    source->PlayOneShot(Constant(0.125f, kSecond));
+    EXPECT_NEAR(rig.RmsOfNextFrames(3), 0.375f, 1e-5f);
+    source->SetClip(Constant(0.25f, kSecond));
+    source->Play();
+    EXPECT_NEAR(rig.RmsOfNextFrames(3), 0.625f, 1e-5f);
+    EXPECT_EQ(source->OneShotCount(), 2);
+    source->Stop();
+    EXPECT_EQ(rig.RmsOfNextFrames(3), 0.0f);
+    EXPECT_EQ(source->OneShotCount(), 0);
+}
+
+TEST(AudioMixTest, LoopWrapsWithoutAGap) {
+    Rig rig;
+    std::vector<float> ramp(1000);
+    for (size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = static_cast<float>(i + 1) / 2000.0f;
+    AudioSource* source = rig.Source("Music");
+    source->SetClip(AudioClip::Create("ramp", 1, kSecond, ramp));
+    source->SetLoop(true);
+    const int64_t before = rig.OutputFrames();
+    source->Play();
+    rig.Frames(5);
+    const auto out = rig.Out(before, 3500);
+    ASSERT_EQ(out.size(), 7000u);
+    for (size_t k = 0; k < 3500; ++k) {
+        ASSERT_FLOAT_EQ(out[2 * k], ramp[k % ramp.size()]) << "frame " << k;
+        ASSERT_FLOAT_EQ(out[2 * k + 1], ramp[k % ramp.size()]) << "frame " << k;
+    }
+    EXPECT_TRUE(source->IsPlaying());
+}
+
+TEST(AudioMixTest, ResampledLoopStaysContinuousAcrossItsEnd) {
+    Rig rig;
+    AudioSource* source = rig.Source("Music");
+    source->SetClip(Constant(0.5f, 1000, 22050, 2));
+    source->SetLoop(true);
+    source->Play();
+    rig.Frames(1);
+    const int64_t from = rig.OutputFrames();
+    rig.Frames(10);  // about three passes through the clip
+    const auto out = rig.Out(from, rig.OutputFrames() - from);
+    EXPECT_NEAR(AudioMeasure::Peak(out), 0.5f, 1e-6f);
+    EXPECT_NEAR(*std::min_element(out.begin(), out.end()), 0.5f, 1e-6f);
+}
+
+TEST(AudioMixTest, DurationFollowsPitchAndSampleRate) {
+    struct Case {
+        int rate;
+        float pitch;
+        int clipFrames;
+        int64_t expected;  // output frames at 44 100 Hz
+    };
+    const Case cases[] = {
+        {44100, 1.0f, 4410, 4410}, {44100, 2.0f, 4410, 2205}, {44100, 0.5f, 4410, 8820},
+        {22050, 1.0f, 2205, 4410}, {11025, 2.0f, 1000, 2000}, {48000, 1.0f, 4800, 4410},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rate) + " Hz at pitch " + std::to_string(c.pitch));
+        Rig rig;
+        AudioSource* source = rig.Source("Jump");
+        source->SetClip(Constant(0.5f, c.clipFrames, c.rate));
+        source->SetPitch(c.pitch);
+        const int64_t before = rig.OutputFrames();
+        source->Play();
+        rig.Frames(static_cast<int>(c.expected / 735) + 3);
+        EXPECT_FALSE(source->IsPlaying());
+        const auto out = rig.Out(before, rig.OutputFrames() - before);
+        EXPECT_EQ(AudioMeasure::FirstFrameAbove(out, 0.0f), 0);
+        EXPECT_NEAR(static_cast<double>(AudioMeasure::EndFrameAbove(out, 0.0f)),
+                    static_cast<double>(c.expected), 1.0);
+    }
+}
+
+TEST(AudioMixTest, TimeAndPauseFollowTheMainClip) {
+    Rig rig;
+    AudioSource* source = rig.Source("Music");
+    source->SetClip(Constant(0.5f, kSecond, 22050));  // two seconds
+    source->Play();
+    rig.Frames(30);
+    EXPECT_NEAR(source->Time(), 0.5f, 1e-3f);
+    source->Pause();
+    EXPECT_FALSE(source->IsPlaying());
+    EXPECT_EQ(rig.RmsOfNextFrames(30), 0.0f);
+    EXPECT_NEAR(source->Time(), 0.5f, 1e-3f);
+    source->UnPause();
+    EXPECT_NEAR(rig.RmsOfNextFrames(30), 0.5f, 1e-5f);
+    EXPECT_NEAR(source->Time(), 1.0f, 1e-3f);
+    source->SetTime(1.75f);
+    rig.Frames(20);
+    EXPECT_FALSE(source->IsPlaying());
+}
+
+TEST(AudioMixTest, AppPauseHoldsTheOutput) {
+    Rig rig;
+    AudioSource* source = rig.Source("Music");
+    source->SetClip(Constant(0.5f, kSecond));
+    source->Play();
+    rig.Frames(10);
+    const int64_t before = rig.OutputFrames();
+    rig.audio.SetPaused(true);
+    rig.Frames(30);
+    EXPECT_EQ(rig.OutputFrames(), before);
+    EXPECT_NEAR(source->Time(), 10 * 735 / 44100.0f, 1e-4f);
+    rig.audio.SetPaused(false);
+    rig.Frames(30);
+    EXPECT_EQ(rig.OutputFrames(), before + 30 * 735);
+}
+
+TEST(AudioMixTest, OfflineOutputFollowsRealFrameTime) {
+    struct Case {
+        float dt;
+        int frames;
+        int64_t expected;
+    };
+    const Case cases[] = {{1.0f / 60.0f, 60, 44100}, {1.0f / 30.0f, 45, 66150},
+                          {0.01f, 100, 44100},       {0.007f, 7, 2160}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dt);
+        Rig rig;
+        Time::SetTimeScale(0.5f);  // the mixer keeps real time
+        testing_support::RunFrames(rig.engine, c.frames, c.dt);
+        EXPECT_EQ(rig.OutputFrames(), c.expected);
+        EXPECT_EQ(rig.audio.MixedFrames(), c.expected);
+    }
+}
+
+TEST(AudioMixTest, MissingOrBadClipIsLoggedWithItsPathAndSilent) {
+    testing_support::TempDir dir;
+    const std::filesystem::path garbage = dir.Path() / "garbage.wav";
+    std::ofstream(garbage) << "this is not a wave file";
+    for (const auto& path : {dir.Path() / "missing.wav", garbage}) {
+        SCOPED_TRACE(path.string());
+        Rig rig;
+        LogCapture log;
+        AudioClipPtr clip = AudioClip::Load(path);
+        EXPECT_EQ(clip, nullptr);
+        EXPECT_EQ(log.Count(LogLevel::Error, path.string()), 1);
+        AudioSource* source = rig.Source("SFX");
+        source->SetClip(clip);
+        source->Play();
+        source->PlayOneShot(clip);
+        EXPECT_FALSE(source->IsPlaying());
+        EXPECT_EQ(rig.RmsOfNextFrames(5), 0.0f);
+    }
+}
+
+TEST(AudioMixTest, ClipAtPointPlaysOnceAndCleansUp) {
+    Rig rig;
+    const int objects = rig.engine.LiveObjectCount();
+    Ref<AudioSource> temp = AudioSource::PlayClipAtPoint(Constant(0.5f, 4000), Vector3::Zero());
+    ASSERT_TRUE(temp);
+    EXPECT_EQ(rig.engine.LiveObjectCount(), objects + 1);
+    rig.Snapshot("none");  // a free-standing sound has no group: snapshots do not reach it
+    const int64_t before = rig.OutputFrames();
+    rig.Frames(10);
+    const auto out = rig.Out(before, rig.OutputFrames() - before);
+    EXPECT_EQ(AudioMeasure::EndFrameAbove(out, 0.0f), 4000);
+    EXPECT_FALSE(temp);
+    EXPECT_EQ(rig.engine.LiveObjectCount(), objects);
+}
+
+TEST(AudioMixTest, RecordingHoldsWhatWasMixed) {
+    testing_support::TempDir dir;
+    const auto file = dir.Path() / "run.wav";
+    Rig rig;
+    AudioSource* source = rig.Source("Music");
+    std::vector<float> tone(kSecond);
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = 0.6f * std::sin(static_cast<float>(i) * 0.05f);
+    source->SetClip(AudioClip::Create("tone", 1, kSecond, tone));
+    source->Play();
+    ASSERT_TRUE(rig.audio.StartRecording(file));
+    rig.Frames(20);
+    ASSERT_TRUE(rig.audio.StopRecording());
+    WavData wav;
+    std::string error;
+    ASSERT_TRUE(ReadWav(file, wav, &error)) << error;
+    EXPECT_EQ(wav.channels, 2);
+    EXPECT_EQ(wav.sampleRate, 44100);
+    ASSERT_EQ(wav.samples.size(), rig.audio.OfflineOutput().size());
+    for (size_t i = 0; i < wav.samples.size(); ++i)
+        ASSERT_NEAR(wav.samples[i], rig.audio.OfflineOutput()[i], 1.0f / 32768.0f);
+    EXPECT_GT(AudioMeasure::Rms(wav.samples), 0.3f);
+
+    LogCapture log;
+    EXPECT_FALSE(rig.audio.StartRecording(dir.Path() / "no" / "such" / "folder.wav"));
+    EXPECT_EQ(log.Count(LogLevel::Error, "folder.wav"), 1);
+}
+
+TEST(AudioMixTest, DisabledSourcesStopAndRefuseToPlay) {
+    Rig rig;
+    AudioSource* source = rig.Source("SFX");
+    source->SetClip(Constant(0.5f, kSecond));
+    source->SetLoop(true);
+    source->Play();
+    source->PlayOneShot(Constant(0.5f, kSecond));
+    source->GetGameObject().SetActive(false);
+    EXPECT_FALSE(source->IsPlaying());
+    EXPECT_EQ(source->OneShotCount(), 0);
+    LogCapture log;
+    source->Play();
+    EXPECT_FALSE(source->IsPlaying());
+    EXPECT_EQ(log.Count(LogLevel::Warning, "disabled"), 1);
+    EXPECT_EQ(rig.RmsOfNextFrames(3), 0.0f);
+}
+
+}  // namespace

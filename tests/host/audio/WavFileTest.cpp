@@ -1,0 +1,144 @@
+// WAV reading and writing, and clips made from files and memory.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+
+#include "host/audio/AudioClip.h"
+#include "host/audio/WavFile.h"
+#include "host/core/Log.h"
+#include "support/TestSupport.h"
+
+using namespace host;
+
+namespace {
+
+TEST(WavFileTest, WriteThenReadGivesTheSamplesBack) {
+    struct Case {
+        WavFormat format;
+        int channels;
+        int rate;
+        float tolerance;
+    };
+    const Case cases[] = {
+        {WavFormat::Pcm16, 1, 22050, 0.5f / 32768.0f},
+        {WavFormat::Pcm16, 2, 44100, 0.5f / 32768.0f},
+        {WavFormat::Float32, 1, 48000, 0.0f},
+        {WavFormat::Float32, 2, 11025, 0.0f},
+    };
+    testing_support::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.channels) + " channels at " + std::to_string(c.rate));
+        WavData in;
+        in.channels = c.channels;
+        in.sampleRate = c.rate;
+        for (int i = 0; i < 999 * c.channels; ++i)
+            in.samples.push_back(0.9f * std::sin(static_cast<float>(i) * 0.01f));
+        in.samples.push_back(-1.0f);  // the extremes survive too
+        in.samples.resize(in.samples.size() + static_cast<size_t>(c.channels) - 1, 0.5f);
+        const auto file = dir.Path() / "clip.wav";
+        std::string error;
+        ASSERT_TRUE(WriteWav(file, in, c.format, &error)) << error;
+        WavData out;
+        ASSERT_TRUE(ReadWav(file, out, &error)) << error;
+        EXPECT_EQ(out.channels, c.channels);
+        EXPECT_EQ(out.sampleRate, c.rate);
+        ASSERT_EQ(out.samples.size(), in.samples.size());
+        EXPECT_EQ(out.Frames(), 1000);
+        for (size_t i = 0; i < in.samples.size(); ++i)
+            ASSERT_NEAR(out.samples[i], in.samples[i], c.tolerance) << i;
+
+        AudioClipPtr clip = AudioClip::Load(file);
+        ASSERT_TRUE(clip);
+        EXPECT_EQ(clip->Name(), "clip");
+        EXPECT_EQ(clip->Samples(), 1000);
+        EXPECT_EQ(clip->Channels(), c.channels);
+        EXPECT_FLOAT_EQ(clip->Length(), 1000.0f / static_cast<float>(c.rate));
+    }
+}
+
+TEST(WavFileTest, ReadsOtherSampleFormats) {
+    // A hand-made 24-bit stereo file and an 8-bit mono one.
+    auto file = [](uint16_t bits, uint16_t channels, std::vector<unsigned char> data) {
+        std::vector<unsigned char> b;
+        auto u32 = [&](uint32_t v) {
+            for (int i = 0; i < 4; ++i)
+                b.push_back(static_cast<unsigned char>(v >> (8 * i)));
+        };
+        auto u16 = [&](uint16_t v) {
+            b.push_back(static_cast<unsigned char>(v));
+            b.push_back(static_cast<unsigned char>(v >> 8));
+        };
+        auto tag = [&](const char* t) {
+            for (int i = 0; i < 4; ++i)
+                b.push_back(static_cast<unsigned char>(t[i]));
+        };
+        tag("RIFF");
+        u32(36 + static_cast<uint32_t>(data.size()));
+        tag("WAVE");
+        tag("fmt ");
+        u32(16);
+        u16(1);
+        u16(channels);
+        u32(8000);
+        u32(8000u * channels * bits / 8);
+        u16(static_cast<uint16_t>(channels * bits / 8));
+        u16(bits);
+        tag("data");
+        u32(static_cast<uint32_t>(data.size()));
+        b.insert(b.end(), data.begin(), data.end());
+        return b;
+    };
+    struct Case {
+        std::vector<unsigned char> bytes;
+        std::vector<float> expected;
+    };
+    const Case cases[] = {
+        {file(24, 2, {0x00, 0x00, 0x40, 0x00, 0x00, 0xC0}), {0.5f, -0.5f}},
+        {file(8, 1, {0x80, 0xC0, 0x00}), {0.0f, 0.5f, -1.0f}},
+    };
+    testing_support::TempDir dir;
+    for (const Case& c : cases) {
+        const auto path = dir.Path() / "made.wav";
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(c.bytes.data()),
+                   static_cast<std::streamsize>(c.bytes.size()));
+        WavData out;
+        std::string error;
+        ASSERT_TRUE(ReadWav(path, out, &error)) << error;
+        EXPECT_EQ(out.sampleRate, 8000);
+        EXPECT_EQ(out.samples, c.expected);
+    }
+}
+
+TEST(WavFileTest, ProblemsNameTheFile) {
+    testing_support::TempDir dir;
+    const auto junk = dir.Path() / "junk.wav";
+    std::ofstream(junk) << "RIFF1234WAVEjunk";
+    const auto missing = dir.Path() / "missing.wav";
+    for (const auto& path : {junk, missing}) {
+        WavData out;
+        std::string error;
+        EXPECT_FALSE(ReadWav(path, out, &error));
+        EXPECT_EQ(error.rfind(path.string(), 0), 0u) << error;
+    }
+    std::string error;
+    EXPECT_FALSE(WriteWav(dir.Path() / "nowhere" / "x.wav", WavData{1, 44100, {0.0f}},
+                          WavFormat::Pcm16, &error));
+    EXPECT_NE(error.find("x.wav"), std::string::npos);
+}
+
+TEST(WavFileTest, ClipsFromMemoryCheckTheirShape) {
+    const int16_t pcm[] = {16384, -16384, 0, 32767};
+    AudioClipPtr stereo = AudioClip::CreatePcm16("pcm", 2, 22050, pcm);
+    ASSERT_TRUE(stereo);
+    EXPECT_EQ(stereo->Samples(), 2);
+    EXPECT_EQ(stereo->Data()[0], 0.5f);
+    EXPECT_EQ(stereo->Data()[1], -0.5f);
+    LogCapture log;
+    EXPECT_EQ(AudioClip::Create("bad", 3, 44100, {0, 0, 0}), nullptr);
+    EXPECT_EQ(AudioClip::Create("bad", 1, 0, {0}), nullptr);
+    EXPECT_EQ(log.Count(LogLevel::Error, "bad"), 2);
+}
+
+}  // namespace

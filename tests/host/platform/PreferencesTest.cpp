@@ -1,0 +1,602 @@
+#include "host/platform/Preferences.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <initializer_list>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <variant>
+#include <vector>
+
+#include "host/core/Log.h"
+
+namespace host {
+namespace {
+
+namespace fs = std::filesystem;
+using Value = std::variant<int, float, std::string>;
+
+// A fresh folder per test, removed afterwards.
+class TempDir {
+public:
+    TempDir() {
+        static int counter = 0;
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string("gatehop-") + info->test_suite_name() + "-" + info->name() +
+                           "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+        std::replace(name.begin(), name.end(), '/', '_');
+        m_path = fs::temp_directory_path() / name;
+        fs::remove_all(m_path);
+        fs::create_directories(m_path);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(m_path, ec);
+    }
+    const fs::path& Path() const { return m_path; }
+
+private:
+    fs::path m_path;
+};
+
+void WriteText(const fs::path& file, const std::string& text) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << text;
+    ASSERT_TRUE(out.good()) << file;
+}
+
+std::string ReadText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Files in `dir` whose name starts with `prefix`, sorted.
+std::vector<fs::path> FilesStartingWith(const fs::path& dir, const std::string& prefix) {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        if (entry.path().filename().string().starts_with(prefix)) {
+            found.push_back(entry.path());
+        }
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// Whether one error message contains every needle.
+bool HasError(const LogCapture& log, std::initializer_list<std::string_view> needles) {
+    for (const auto& e : log.Entries()) {
+        if (e.level != LogLevel::Error) {
+            continue;
+        }
+        bool all = true;
+        for (auto needle : needles) {
+            all = all && e.message.find(needle) != std::string::npos;
+        }
+        if (all) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string IntDoc(int value) {
+    return R"({"k": {"type": "int", "value": )" + std::to_string(value) + "}}";
+}
+
+void Set(Preferences& prefs, const std::string& key, const Value& value) {
+    if (auto* i = std::get_if<int>(&value)) {
+        prefs.SetInt(key, *i);
+    }
+    if (auto* f = std::get_if<float>(&value)) {
+        prefs.SetFloat(key, *f);
+    }
+    if (auto* s = std::get_if<std::string>(&value)) {
+        prefs.SetString(key, *s);
+    }
+}
+
+// Checks that `prefs` holds exactly `value` (floats bit for bit) under `key`.
+void ExpectHolds(const Preferences& prefs, const std::string& key, const Value& value) {
+    ASSERT_TRUE(prefs.HasKey(key)) << key;
+    if (auto* i = std::get_if<int>(&value)) {
+        EXPECT_EQ(prefs.GetInt(key, ~*i), *i) << key;
+    }
+    if (auto* f = std::get_if<float>(&value)) {
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(prefs.GetFloat(key, std::nanf(""))),
+                  std::bit_cast<std::uint32_t>(*f))
+            << key << " = " << *f;
+    }
+    if (auto* s = std::get_if<std::string>(&value)) {
+        EXPECT_EQ(prefs.GetString(key, "<default>"), *s) << key;
+    }
+}
+
+class PreferencesTest : public ::testing::Test {
+protected:
+    fs::path File() const { return m_dir.Path() / "prefs.json"; }
+    fs::path Backup() const { return m_dir.Path() / "prefs.json.bak"; }
+    fs::path Temp() const { return m_dir.Path() / "prefs.json.tmp"; }
+    std::vector<fs::path> SetAside() const {
+        return FilesStartingWith(m_dir.Path(), "prefs.json.corrupt-");
+    }
+    // Leaves a main file with k = `mainValue` and a backup with k = `backupValue`.
+    void WriteMainAndBackup(int backupValue, int mainValue) {
+        Preferences prefs(File());
+        prefs.SetInt("k", backupValue);
+        ASSERT_TRUE(prefs.Flush());
+        prefs.SetInt("k", mainValue);
+        ASSERT_TRUE(prefs.Flush());
+    }
+
+    TempDir m_dir;
+};
+
+TEST_F(PreferencesTest, TypedValuesSurviveARestartExactly) {
+    const std::vector<std::pair<std::string, Value>> values = {
+        {"Character", 3},
+        {"intMin", std::numeric_limits<int>::min()},
+        {"intMax", std::numeric_limits<int>::max()},
+        {"volume", 0.5f},
+        {"tenth", 0.1f},
+        {"third", 1.0f / 3.0f},
+        {"negativeZero", -0.0f},
+        {"belowOne", std::nextafter(1.0f, 0.0f)},
+        {"floatMax", std::numeric_limits<float>::max()},
+        {"floatLowest", std::numeric_limits<float>::lowest()},
+        {"denormal", std::numeric_limits<float>::denorm_min()},
+        {"name", std::string("x")},
+        {"emptyString", std::string()},
+        {"unicode", std::string("Gr\xC3\xBC\xC3\x9F"
+                                "e \xE2\x9C\x93 \xF0\x9F\x8E\xAE")},
+        {"escapes", std::string("quote\" backslash\\ newline\n tab\t control\x01")},
+        {"", std::string("the empty key")},
+        {"key with spaces/and.dots", 7},
+    };
+    LogCapture log;
+    {
+        Preferences prefs(File());
+        for (const auto& [key, value] : values) {
+            Set(prefs, key, value);
+        }
+        EXPECT_TRUE(prefs.Dirty());
+        ASSERT_TRUE(prefs.Flush());
+        EXPECT_FALSE(prefs.Dirty());
+    }
+    Preferences restarted(File());
+    EXPECT_FALSE(restarted.Dirty());
+    for (const auto& [key, value] : values) {
+        ExpectHolds(restarted, key, value);
+    }
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+}
+
+TEST_F(PreferencesTest, RandomFloatBitPatternsRoundTrip) {
+    std::mt19937 rng(1234);
+    std::vector<float> floats;
+    while (floats.size() < 20000) {
+        const float f = std::bit_cast<float>(static_cast<std::uint32_t>(rng()));
+        if (std::isfinite(f)) {
+            floats.push_back(f);
+        }
+    }
+    {
+        Preferences prefs(File());
+        for (std::size_t i = 0; i < floats.size(); ++i) {
+            prefs.SetFloat("f" + std::to_string(i), floats[i]);
+        }
+        ASSERT_TRUE(prefs.Flush());
+    }
+    Preferences restarted(File());
+    int mismatches = 0;
+    for (std::size_t i = 0; i < floats.size(); ++i) {
+        const float back = restarted.GetFloat("f" + std::to_string(i), std::nanf(""));
+        if (std::bit_cast<std::uint32_t>(back) != std::bit_cast<std::uint32_t>(floats[i])) {
+            ++mismatches;
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
+TEST_F(PreferencesTest, FileIsTypedJsonWithSortedKeys) {
+    Preferences prefs(File());
+    prefs.SetFloat("volume", 0.5f);
+    prefs.SetString("name", "x");
+    prefs.SetInt("Character", 3);
+    prefs.SetFloat("tenth", 0.1f);
+    ASSERT_TRUE(prefs.Flush());
+
+    const std::string text = ReadText(File());
+    const auto expected = nlohmann::json::parse(R"({
+        "Character": {"type": "int", "value": 3},
+        "name": {"type": "string", "value": "x"},
+        "tenth": {"type": "float", "value": 0.1},
+        "volume": {"type": "float", "value": 0.5}})");
+    EXPECT_EQ(nlohmann::json::parse(text), expected) << text;
+    // Keys appear in sorted order, and floats as their shortest exact decimal.
+    EXPECT_LT(text.find("\"Character\""), text.find("\"name\""));
+    EXPECT_LT(text.find("\"name\""), text.find("\"tenth\""));
+    EXPECT_LT(text.find("\"tenth\""), text.find("\"volume\""));
+    EXPECT_NE(text.find("0.1\n"), std::string::npos) << text;
+}
+
+TEST_F(PreferencesTest, GetOfAnotherTypeReturnsTheDefault) {
+    // Types must hold in memory and survive the file: check both.
+    auto check = [](const Preferences& prefs) {
+        EXPECT_EQ(prefs.GetFloat("i", -1.0f), -1.0f);
+        EXPECT_EQ(prefs.GetString("i", "def"), "def");
+        EXPECT_EQ(prefs.GetInt("f", -1), -1);
+        EXPECT_EQ(prefs.GetString("f", "def"), "def");
+        EXPECT_EQ(prefs.GetInt("s", -1), -1);
+        EXPECT_EQ(prefs.GetFloat("s", -1.0f), -1.0f);
+        EXPECT_EQ(prefs.GetInt("missing", -1), -1);
+        EXPECT_EQ(prefs.GetInt("i", -1), 5);
+        EXPECT_EQ(prefs.GetFloat("f", -1.0f), 2.5f);
+        EXPECT_EQ(prefs.GetString("s", "def"), "7");
+    };
+    Preferences prefs(File());
+    prefs.SetInt("i", 5);
+    prefs.SetFloat("f", 2.5f);
+    prefs.SetString("s", "7");
+    {
+        SCOPED_TRACE("in memory");
+        check(prefs);
+    }
+    ASSERT_TRUE(prefs.Flush());
+    {
+        SCOPED_TRACE("after a restart");
+        check(Preferences(File()));
+    }
+
+    // A set of another type replaces the entry and its type.
+    prefs.SetString("i", "now a string");
+    EXPECT_EQ(prefs.GetInt("i", -1), -1);
+    EXPECT_EQ(prefs.GetString("i"), "now a string");
+}
+
+TEST_F(PreferencesTest, DeletesArePersisted) {
+    {
+        Preferences prefs(File());
+        prefs.SetInt("a", 1);
+        prefs.SetFloat("b", 2.0f);
+        prefs.SetString("c", "3");
+        ASSERT_TRUE(prefs.Flush());
+    }
+    {
+        Preferences prefs(File());
+        prefs.DeleteKey("b");
+        EXPECT_FALSE(prefs.HasKey("b"));
+        ASSERT_TRUE(prefs.Flush());
+    }
+    {
+        Preferences prefs(File());
+        EXPECT_TRUE(prefs.HasKey("a"));
+        EXPECT_FALSE(prefs.HasKey("b"));
+        EXPECT_TRUE(prefs.HasKey("c"));
+        prefs.DeleteAll();
+        ASSERT_TRUE(prefs.Flush());
+    }
+    Preferences prefs(File());
+    EXPECT_FALSE(prefs.HasKey("a"));
+    EXPECT_FALSE(prefs.HasKey("c"));
+    EXPECT_EQ(nlohmann::json::parse(ReadText(File())), nlohmann::json::object());
+}
+
+TEST_F(PreferencesTest, DirtyTracksRealChangesOnly) {
+    Preferences prefs(File());
+    EXPECT_FALSE(prefs.Dirty());
+    prefs.DeleteKey("absent");
+    prefs.DeleteAll();
+    EXPECT_FALSE(prefs.Dirty());
+
+    prefs.SetFloat("f", 0.0f);
+    ASSERT_TRUE(prefs.Flush());
+    prefs.SetFloat("f", 0.0f);
+    EXPECT_FALSE(prefs.Dirty());
+    prefs.SetFloat("f", -0.0f);  // a different value, though it compares equal
+    EXPECT_TRUE(prefs.Dirty());
+    ASSERT_TRUE(prefs.Flush());
+
+    // A clean store does not write: the removed file stays removed.
+    fs::remove(File());
+    EXPECT_TRUE(prefs.Flush());
+    EXPECT_FALSE(fs::exists(File()));
+}
+
+TEST_F(PreferencesTest, FailedFlushReportsTheFileAndKeepsTheValues) {
+    const fs::path blocker = m_dir.Path() / "blocker";
+    WriteText(blocker, "a file where the folder should be");
+    const fs::path file = blocker / "data" / "prefs.json";
+
+    LogCapture log;
+    Preferences prefs(file);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);  // no file there yet: nothing wrong
+    prefs.SetInt("k", 42);
+    EXPECT_FALSE(prefs.Flush());
+    EXPECT_TRUE(HasError(log, {file.string(), "Not a directory"}))
+        << (log.Entries().empty() ? "" : log.Entries()[0].message);
+    EXPECT_EQ(prefs.GetInt("k"), 42);
+    EXPECT_TRUE(prefs.Dirty());
+
+    // Once the way is clear, the next flush creates the folders and writes.
+    fs::remove(blocker);
+    ASSERT_TRUE(prefs.Flush());
+    EXPECT_EQ(Preferences(file).GetInt("k"), 42);
+}
+
+TEST_F(PreferencesTest, ValuesJsonCannotHoldAreHandled) {
+    Preferences prefs(File());
+    prefs.SetFloat("f", 1.5f);
+    {
+        LogCapture log;
+        prefs.SetFloat("f", std::numeric_limits<float>::quiet_NaN());
+        prefs.SetFloat("g", std::numeric_limits<float>::infinity());
+        EXPECT_EQ(log.Count(LogLevel::Error, "non-finite"), 2);
+    }
+    EXPECT_EQ(prefs.GetFloat("f"), 1.5f);
+    EXPECT_FALSE(prefs.HasKey("g"));
+
+    prefs.SetString("s", "bad \xFF byte");
+    ASSERT_TRUE(prefs.Flush());
+    LogCapture log;
+    Preferences restarted(File());
+    EXPECT_EQ(restarted.GetString("s"), "bad \xEF\xBF\xBD byte");
+    EXPECT_EQ(restarted.GetFloat("f"), 1.5f);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+}
+
+TEST_F(PreferencesTest, RepeatedDamageNeverOverwritesAnEarlierCopy) {
+    LogCapture log;
+    WriteText(File(), "first damaged file");
+    { Preferences prefs(File()); }
+    WriteText(File(), "second damaged file");
+    { Preferences prefs(File()); }
+
+    const auto aside = SetAside();
+    ASSERT_EQ(aside.size(), 2u);
+    std::vector<std::string> contents = {ReadText(aside[0]), ReadText(aside[1])};
+    std::sort(contents.begin(), contents.end());
+    EXPECT_EQ(contents, (std::vector<std::string>{"first damaged file", "second damaged file"}));
+}
+
+TEST_F(PreferencesTest, DamagedBackupWithoutMainStartsEmpty) {
+    WriteText(Backup(), "\x01\x02 nothing useful");
+    LogCapture log;
+    Preferences prefs(File());
+    EXPECT_FALSE(prefs.HasKey("k"));
+    EXPECT_TRUE(HasError(log, {Backup().string(), "not valid JSON"}));
+    EXPECT_TRUE(HasError(log, {"empty preferences"}));
+}
+
+TEST_F(PreferencesTest, BadEntriesAreSkippedAndNamed) {
+    struct BadEntry {
+        const char* key;
+        const char* json;
+        const char* problem;
+    };
+    const std::vector<BadEntry> bad = {
+        {"notAnObject", "5", "expected an object"},
+        {"noType", R"({"value": 1})", "missing \"type\""},
+        {"typeNotString", R"({"type": 1, "value": 1})", "\"type\" must be a string"},
+        {"unknownType", R"({"type": "bool", "value": true})", "unknown type \"bool\""},
+        {"noValue", R"({"type": "int"})", "missing \"value\""},
+        {"intAsString", R"({"type": "int", "value": "3"})", "must be an integer"},
+        {"intAsFraction", R"({"type": "int", "value": 3.5})", "must be an integer"},
+        {"intTooBig", R"({"type": "int", "value": 2147483648})", "out of range"},
+        {"intTooSmall", R"({"type": "int", "value": -2147483649})", "out of range"},
+        {"intHuge", R"({"type": "int", "value": 123456789012345678901234567890})",
+         "must be an integer"},
+        {"floatTooBig", R"({"type": "float", "value": 1e39})", "out of range"},
+        {"floatAsString", R"({"type": "float", "value": "0.5"})", "must be a number"},
+        {"stringAsNumber", R"({"type": "string", "value": 3})", "must be a string"},
+        {"nestedJunk", R"({"type": "string", "value": {"a": [1, [2, {"b": null}]]}})",
+         "must be a string"},
+    };
+    std::string doc = R"({"good": {"type": "int", "value": 1},
+        "goodFloat": {"type": "float", "value": 2},
+        "goodString": {"type": "string", "value": "ok", "note": "extra members are ignored"})";
+    for (const auto& entry : bad) {
+        doc += std::string(",\n\"") + entry.key + "\": " + entry.json;
+    }
+    doc += "}";
+    WriteMainAndBackup(7, 8);
+    const std::string backupBefore = ReadText(Backup());
+    WriteText(File(), doc);
+
+    LogCapture log;
+    Preferences prefs(File());
+    for (const auto& entry : bad) {
+        EXPECT_FALSE(prefs.HasKey(entry.key)) << entry.key;
+        EXPECT_TRUE(
+            HasError(log, {File().string(), "\"" + std::string(entry.key) + "\"", entry.problem}))
+            << entry.key << ": " << entry.problem;
+    }
+    EXPECT_EQ(log.Count(LogLevel::Error), static_cast<int>(bad.size()));
+    EXPECT_EQ(prefs.GetInt("good"), 1);
+    EXPECT_EQ(prefs.GetFloat("goodFloat"), 2.0f);
+    EXPECT_EQ(prefs.GetString("goodString"), "ok");
+    EXPECT_FALSE(prefs.HasKey("k"));  // the file's own entries, not the backup's
+    EXPECT_TRUE(SetAside().empty());
+
+    // Flushing drops the bad entries; a file that had them never becomes the backup.
+    EXPECT_TRUE(prefs.Dirty());
+    ASSERT_TRUE(prefs.Flush());
+    EXPECT_EQ(ReadText(Backup()), backupBefore);
+    log.Clear();
+    EXPECT_EQ(Preferences(File()).GetString("goodString"), "ok");
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+}
+
+// A damaged main file, with and without a backup beside it.
+struct DamagedCase {
+    const char* name;
+    std::string content;
+    const char* problem;  // expected in the logged error
+};
+
+class PreferencesDamagedTest : public PreferencesTest,
+                               public ::testing::WithParamInterface<DamagedCase> {};
+
+TEST_P(PreferencesDamagedTest, IsKeptAsideAndTheBackupUsed) {
+    WriteMainAndBackup(7, 8);
+    const std::string backupBefore = ReadText(Backup());
+    WriteText(File(), GetParam().content);
+
+    LogCapture log;
+    Preferences prefs(File());
+    EXPECT_EQ(prefs.GetInt("k"), 7);
+    EXPECT_TRUE(HasError(log, {File().string(), GetParam().problem}));
+    const auto aside = SetAside();
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(ReadText(aside[0]), GetParam().content);
+    EXPECT_FALSE(fs::exists(File()));
+
+    // The next flush restores the main file and leaves the good backup alone.
+    EXPECT_TRUE(prefs.Dirty());
+    ASSERT_TRUE(prefs.Flush());
+    EXPECT_EQ(ReadText(Backup()), backupBefore);
+    log.Clear();
+    EXPECT_EQ(Preferences(File()).GetInt("k"), 7);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+}
+
+TEST_P(PreferencesDamagedTest, WithoutBackupStartsEmpty) {
+    WriteText(File(), GetParam().content);
+
+    LogCapture log;
+    Preferences prefs(File());
+    EXPECT_FALSE(prefs.HasKey("k"));
+    EXPECT_TRUE(HasError(log, {File().string(), GetParam().problem}));
+    EXPECT_TRUE(HasError(log, {"empty preferences"}));
+    ASSERT_EQ(SetAside().size(), 1u);
+    EXPECT_EQ(ReadText(SetAside()[0]), GetParam().content);
+
+    prefs.SetInt("k", 1);
+    ASSERT_TRUE(prefs.Flush());
+    EXPECT_EQ(Preferences(File()).GetInt("k"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PreferencesDamagedTest,
+    ::testing::Values(
+        DamagedCase{"BinaryGarbage", std::string("\x00\xFF\xFE\x01 junk \x7F", 12),
+                    "not valid JSON"},
+        DamagedCase{"Empty", "", "empty"}, DamagedCase{"Whitespace", " \n\t\r\n", "empty"},
+        DamagedCase{"Truncated", R"({"k": {"type": "int", "va)", "not valid JSON"},
+        DamagedCase{"TrailingJunk", IntDoc(1) + " trailing", "not valid JSON"},
+        DamagedCase{"InvalidUtf8", "{\"k\": {\"type\": \"string\", \"value\": \"\xC3\"}}",
+                    "not valid JSON"},
+        DamagedCase{"HugeNumber", R"({"k": {"type": "float", "value": 1e400}})", "not valid JSON"},
+        DamagedCase{"TopLevelArray", "[1, 2, 3]", "not a JSON object"},
+        DamagedCase{"TopLevelString", "\"prefs\"", "not a JSON object"},
+        DamagedCase{"DeepNesting", std::string(100000, '[') + std::string(100000, ']'),
+                    "not a JSON object"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The files a crash can leave at each step of a flush; the store must come up with the old
+// or the new content and flush normally afterwards.
+struct CrashCase {
+    const char* name;
+    std::optional<std::string> main, backup, temp;
+    int expected;  // k after the restart; -1 for none
+};
+
+class PreferencesCrashTest : public PreferencesTest,
+                             public ::testing::WithParamInterface<CrashCase> {};
+
+TEST_P(PreferencesCrashTest, RestartFindsOldOrNewContent) {
+    const CrashCase& c = GetParam();
+    if (c.main) {
+        WriteText(File(), *c.main);
+    }
+    if (c.backup) {
+        WriteText(Backup(), *c.backup);
+    }
+    if (c.temp) {
+        WriteText(Temp(), *c.temp);
+    }
+
+    LogCapture log;
+    Preferences prefs(File());
+    EXPECT_EQ(prefs.GetInt("k", -1), c.expected);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+    // Content found only in the backup is due to be written back as the main file.
+    EXPECT_EQ(prefs.Dirty(), c.backup && !c.main);
+    EXPECT_TRUE(SetAside().empty());
+
+    prefs.SetInt("k", 100);
+    ASSERT_TRUE(prefs.Flush());
+    EXPECT_FALSE(fs::exists(Temp()));
+    EXPECT_EQ(Preferences(File()).GetInt("k", -1), 100);
+}
+
+// Longer than what the tests flush afterwards, so a temporary that is not truncated shows.
+const std::string kPartial =
+    R"({"k": {"type": "int", "value": 5}, "pad": {"type": "string", "value": ")" +
+    std::string(4096, 'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    States, PreferencesCrashTest,
+    ::testing::Values(CrashCase{"FirstWriteCutShort", std::nullopt, std::nullopt, kPartial, -1},
+                      CrashCase{"TempCutShort", IntDoc(2), IntDoc(1), kPartial, 2},
+                      CrashCase{"TempCompleteNotRenamed", IntDoc(2), IntDoc(1), IntDoc(3), 2},
+                      CrashCase{"MainMovedToBackup", std::nullopt, IntDoc(2), IntDoc(3), 2},
+                      CrashCase{"TempRenamed", IntDoc(3), IntDoc(2), std::nullopt, 3}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Sets an environment variable for one scope and restores it afterwards.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : m_name(name) {
+        if (const char* old = std::getenv(name)) {
+            m_old = old;
+        }
+        if (value) {
+            ::setenv(name, value, 1);
+        } else {
+            ::unsetenv(name);
+        }
+    }
+    ~ScopedEnv() {
+        if (m_old) {
+            ::setenv(m_name, m_old->c_str(), 1);
+        } else {
+            ::unsetenv(m_name);
+        }
+    }
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+TEST_F(PreferencesTest, DefaultDataDirIsTheUsersDataFolder) {
+    const fs::path data = m_dir.Path() / "xdg";
+    ScopedEnv xdg("XDG_DATA_HOME", data.c_str());
+    const fs::path dir = Preferences::DefaultDataDir();
+    EXPECT_TRUE(dir.string().starts_with(data.string() + "/")) << dir;
+    EXPECT_EQ(dir.filename(), "Gatehop") << dir;
+    EXPECT_TRUE(fs::is_directory(dir));
+}
+
+TEST_F(PreferencesTest, DefaultDataDirFallsBackWithAWarning) {
+    ScopedEnv xdg("XDG_DATA_HOME", nullptr);
+    ScopedEnv home("HOME", nullptr);
+    LogCapture log;
+    EXPECT_EQ(Preferences::DefaultDataDir(), fs::path("./gatehop-data"));
+    EXPECT_EQ(log.Count(LogLevel::Warning, "gatehop-data"), 1);
+}
+
+}  // namespace
+}  // namespace host

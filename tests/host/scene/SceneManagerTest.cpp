@@ -1,0 +1,188 @@
+// The scene manager: when loads and unloads happen within the frame, their
+// order, several instances of one scene, persistent objects, bad names.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/core/Log.h"
+#include "host/core/Routine.h"
+#include "host/core/Time.h"
+#include "host/data/TestTypes.h"
+#include "host/scene/SceneManager.h"
+
+namespace {
+
+using host::GameObject;
+using host::LoadSceneMode;
+using host::LogCapture;
+using host::LogLevel;
+using host::Scene;
+using testtypes::Counter;
+
+int CountNamed(const host::Engine& engine, const std::string& name) {
+    int n = 0;
+    for (GameObject* go : engine.AllGameObjects()) n += go->GetName() == name ? 1 : 0;
+    return n;
+}
+
+// Runs test code in a chosen frame's step, and records in every routine phase
+// how many objects of a name exist.
+class Driver : public host::Component {
+public:
+    std::function<void(int64_t frame)> onUpdate;
+    std::vector<std::pair<int64_t, int>> seen;  // (frame, count) in the routine phase
+
+    host::Routine Watch(const host::Engine* engine, std::string name) {
+        for (;;) {
+            seen.emplace_back(host::Time::FrameCount(), CountNamed(*engine, name));
+            co_await host::next_frame();
+        }
+    }
+
+protected:
+    void OnUpdate() override {
+        if (onUpdate) onUpdate(host::Time::FrameCount());
+    }
+};
+
+class SceneManagerTest : public ::testing::Test {
+protected:
+    SceneManagerTest() {
+        testtypes::UseTestData();
+        boot = scenes.LoadSceneNow("Boot");
+        driverObject = GameObject::Create("Driver");
+        driver = driverObject->AddComponent<Driver>();
+        host::MarkPersistent(driverObject);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) engine.RunFrame(1.0f / 60);
+    }
+    std::vector<std::string> Names() const { return scenes.LoadedSceneNames(); }
+
+    host::Engine engine;
+    host::SceneManager scenes{engine};
+    Scene* boot = nullptr;
+    GameObject* driverObject = nullptr;
+    Driver* driver = nullptr;
+};
+
+TEST_F(SceneManagerTest, AdditiveLoadsRunAtTheNextFrameStartInRequestOrder) {
+    ASSERT_TRUE(boot);
+    EXPECT_EQ(host::SceneManager::Current(), &scenes);
+    driver->StartRoutine(driver->Watch(&engine, "ChunkRoot"));
+    driver->onUpdate = [&](int64_t frame) {
+        if (frame != 2) return;
+        EXPECT_TRUE(scenes.LoadScene("Chunk", LoadSceneMode::Additive));
+        EXPECT_TRUE(scenes.LoadScene("Other", LoadSceneMode::Additive));
+        EXPECT_TRUE(scenes.LoadScene("Chunk", LoadSceneMode::Additive));
+    };
+    Frames(3);
+
+    // Asked for in frame 2: absent in frame 2's routine phase, there in frame 3's.
+    const std::vector<std::pair<int64_t, int>> expected = {{0, 0}, {1, 0}, {2, 0}, {3, 2}};
+    EXPECT_EQ(driver->seen, expected);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Boot", "Chunk", "Other", "Chunk"}));
+    std::vector<Scene*> loaded = scenes.LoadedScenes();
+    ASSERT_EQ(loaded.size(), 4u);
+    EXPECT_LT(loaded[1]->handle, loaded[2]->handle);
+    EXPECT_LT(loaded[2]->handle, loaded[3]->handle);
+    EXPECT_EQ(scenes.GetActiveScene(), boot) << "additive loads keep the active scene";
+
+    // Their components were created and started at the start of frame 3.
+    for (Scene* s : {loaded[1], loaded[3]}) {
+        ASSERT_EQ(s->roots.size(), 1u);
+        Counter* c = s->roots[0]->GetComponent<Counter>();
+        ASSERT_TRUE(c);
+        EXPECT_EQ(c->id, 1);
+        EXPECT_EQ(c->createdFrame, 3);
+        EXPECT_EQ(c->startedFrame, 3);
+        EXPECT_EQ(s->roots[0]->GetScene(), s);
+    }
+    EXPECT_NE(loaded[1]->roots[0], loaded[3]->roots[0]);
+    EXPECT_EQ(loaded[2]->roots[0]->GetName(), "OtherRoot");
+}
+
+TEST_F(SceneManagerTest, UnloadRemovesTheOldestInstanceAtTheEndOfTheFrame) {
+    Scene* first = scenes.LoadSceneNow("Chunk", LoadSceneMode::Additive);
+    Scene* second = scenes.LoadSceneNow("Chunk", LoadSceneMode::Additive);
+    ASSERT_TRUE(first && second);
+    const int secondHandle = second->handle;
+    const int destroyedBefore = Counter::totalDestroyed;
+    driver->onUpdate = [&](int64_t frame) {
+        if (frame == 1) {
+            EXPECT_TRUE(scenes.UnloadScene("Chunk"));
+        }
+    };
+    driver->StartRoutine(driver->Watch(&engine, "ChunkRoot"));
+    Frames(2);
+
+    const std::vector<std::pair<int64_t, int>> expected = {{0, 2}, {1, 2}, {2, 1}};
+    EXPECT_EQ(driver->seen, expected);
+    // Two counters went: the chunk root's and the one in its door template's hinge.
+    EXPECT_EQ(Counter::totalDestroyed, destroyedBefore + 2);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Boot", "Chunk"}));
+    ASSERT_TRUE(scenes.GetSceneByName("Chunk"));
+    EXPECT_EQ(scenes.GetSceneByName("Chunk")->handle, secondHandle);
+
+    LogCapture log;
+    EXPECT_FALSE(scenes.UnloadScene("Other"));
+    EXPECT_EQ(log.Count(LogLevel::Error, "scene \"Other\" is not loaded"), 1);
+}
+
+TEST_F(SceneManagerTest, SingleLoadKeepsOnlyPersistentObjects) {
+    GameObject* temp = GameObject::Create("Temp");
+    host::Ref<GameObject> tempRef(temp);
+    host::Ref<GameObject> bootRoot(boot->roots.at(0));
+    scenes.LoadSceneNow("Chunk", LoadSceneMode::Additive);
+    EXPECT_TRUE(scenes.LoadScene("Other"));
+    EXPECT_TRUE(tempRef) << "nothing happens before the next frame";
+    Frames(1);
+
+    EXPECT_FALSE(tempRef);
+    EXPECT_FALSE(bootRoot);
+    EXPECT_EQ(CountNamed(engine, "ChunkRoot"), 0);
+    EXPECT_EQ(CountNamed(engine, "OtherRoot"), 1);
+    EXPECT_EQ(CountNamed(engine, "Driver"), 1) << "persistent";
+    EXPECT_EQ(Names(), std::vector<std::string>{"Other"});
+    ASSERT_TRUE(scenes.GetActiveScene());
+    EXPECT_EQ(scenes.GetActiveScene()->name, "Other");
+    EXPECT_EQ(GameObject::Create("New")->GetScene(), scenes.GetActiveScene());
+}
+
+TEST_F(SceneManagerTest, BadNamesAndBadFilesLoadNothing) {
+    struct Case {
+        const char* name;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"Nope", "scene \"Nope\" not found (scenes/Nope.json)"},
+        {"../resources/Prefabs/Door", "refused"},
+        {"Chunk/..", "refused"},
+        {"C:Chunk", "refused"},
+        {"", "refused"},
+        {"Chunk.json", "refused"},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        EXPECT_FALSE(scenes.LoadScene(c.name, LoadSceneMode::Additive)) << c.name;
+        EXPECT_FALSE(scenes.LoadSceneNow(c.name)) << c.name;
+        EXPECT_EQ(log.Count(LogLevel::Error, c.error), 2) << c.name;
+    }
+    EXPECT_TRUE(scenes.CanLoad("Chunk"));
+    EXPECT_FALSE(scenes.CanLoad("Nope"));
+
+    // The file exists, so the request is taken, but it cannot be read.
+    LogCapture log;
+    EXPECT_TRUE(scenes.LoadScene("BadJson"));
+    Frames(1);
+    EXPECT_EQ(log.Count(LogLevel::Error, "scenes/BadJson.json: not valid JSON"), 1);
+    EXPECT_EQ(log.Count(LogLevel::Error, "scene \"BadJson\" could not be loaded"), 1);
+    EXPECT_EQ(Names(), std::vector<std::string>{"Boot"}) << "a bad single load keeps the scene";
+    EXPECT_EQ(CountNamed(engine, "BootRoot"), 1);
+}
+
+}  // namespace
