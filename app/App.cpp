@@ -93,6 +93,7 @@ int RunApp(int argc, char** argv) {
     SessionConfig config;
     config.dataDir = opt.dataDir;
     config.bootScene = opt.scene;
+    config.startLevel = opt.startLevel;
     config.width = headless ? opt.width : window.Width();
     config.height = headless ? opt.height : window.Height();
     GameSession session(config);

@@ -1,6 +1,7 @@
 #include "app/GameSession.h"
 
 #include "game/GameModule.h"
+#include "game/progression/GameProgressManager.h"
 #include "host/core/Log.h"
 #include "host/data/Reflection.h"
 #include "host/platform/Preferences.h"
@@ -12,6 +13,7 @@ GameSession::GameSession(const SessionConfig& config) : m_config(config) {
     host::RegisterHostTypes();
     game::RegisterGameTypes();
     game::StartNewRun();
+    OBGameplay::GameProgressManager::RequestStartLevel(config.startLevel);
     m_engine = std::make_unique<host::Engine>();
     std::filesystem::path dir =
         config.dataDir.empty() ? host::Preferences::DefaultDataDir() : config.dataDir;

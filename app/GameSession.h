@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ struct SessionConfig {
     std::filesystem::path dataDir;  // folder of prefs.json; empty: the user's data folder
     std::string bootScene = "Boot";
     int width = 720, height = 1280;
+    std::optional<int> startLevel;  // overrides the saved level at boot
 };
 
 class GameSession {

@@ -31,6 +31,7 @@ std::string UsageText() {
            "  --input FILE            replay pointer events from FILE\n"
            "  --record-input FILE     write the run's pointer events to FILE\n"
            "  --seed S                seed the shared random generator\n"
+           "  --start-level N         start at level index N (testers, demos)\n"
            "  --data-dir DIR          where prefs.json lives (default: the user's data folder)\n"
            "  --size WxH              screen size (headless default 720x1280)\n"
            "  --report FILE           write a JSON summary of the run at exit\n"
@@ -67,6 +68,13 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             int32_t s = 0;
             if (!ParseNumber(v, s)) return fail("--seed expects a 32-bit whole number, got '" + v + "'");
             o.seed = s;
+        } else if (a == "--start-level") {
+            if (!value(v)) return fail("--start-level needs a value");
+            int32_t level = 0;
+            if (!ParseNumber(v, level) || level < 0) {
+                return fail("--start-level expects a level index of 0 or more, got '" + v + "'");
+            }
+            o.startLevel = level;
         } else if (a == "--size") {
             if (!value(v)) return fail("--size needs a value");
             if (!ParseSize(v, o.width, o.height)) {

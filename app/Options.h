@@ -15,6 +15,7 @@ struct Options {
     std::string inputFile;
     std::string recordInputFile;
     std::optional<int32_t> seed;
+    std::optional<int32_t> startLevel;  // testers: start at this level index
     std::string dataDir;  // empty: the user's data folder
     int width = 720;
     int height = 1280;

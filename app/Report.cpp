@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/GameSession.h"
+#include "game/progression/GameProgressManager.h"
 #include "host/core/Engine.h"
 #include "host/platform/Preferences.h"
 
@@ -25,6 +26,7 @@ std::string BuildReport(const GameSession& session, const FrameTimes& times) {
     const host::Engine& engine = session.GetEngine();
     nlohmann::json j;
     j["frames"] = engine.GetTime().frameCount;
+    j["level"] = OBGameplay::GameProgressManager::CurrentLevel();
     j["loadedScenes"] = session.LoadedSceneNames();
     j["gameObjects"] = engine.LiveObjectCount();
     j["maxFrameMs"] = times.MaxMs();

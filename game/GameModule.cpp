@@ -3,10 +3,15 @@
 #include "game/framework/FrameworkTypes.h"
 #include "game/framework/boot/Bootstrap.h"
 #include "game/framework/boot/SingletonRegistry.h"
+#include "game/progression/GameProgressManager.h"
+#include "host/data/Reflection.h"
 
 namespace game {
 
-void RegisterGameTypes() { RegisterFrameworkTypes(); }
+void RegisterGameTypes() {
+    RegisterFrameworkTypes();
+    host::RegisterComponent<OBGameplay::GameProgressManager>("GameProgressManager");
+}
 
 void StartNewRun() {
     OBCore::SingletonRegistry::ResetForNewRun();

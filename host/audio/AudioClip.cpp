@@ -21,8 +21,8 @@ AudioClipPtr AudioClip::Load(const std::filesystem::path& path) {
         Log::Error("audio clip not loaded: " + error);
         return nullptr;
     }
-    return std::make_shared<const AudioClip>(path.stem().string(), wav.channels, wav.sampleRate,
-                                             std::move(wav.samples));
+    return std::make_shared<AudioClip>(path.stem().string(), wav.channels, wav.sampleRate,
+                                       std::move(wav.samples));
 }
 
 std::filesystem::path AudioClip::GeneratedDirectory() {
@@ -43,8 +43,7 @@ AudioClipPtr AudioClip::Create(std::string name, int channels, int frequency,
         Log::Error("audio clip '" + name + "' not made: needs 1 or 2 channels and a positive rate");
         return nullptr;
     }
-    return std::make_shared<const AudioClip>(std::move(name), channels, frequency,
-                                             std::move(samples));
+    return std::make_shared<AudioClip>(std::move(name), channels, frequency, std::move(samples));
 }
 
 AudioClipPtr AudioClip::CreatePcm16(std::string name, int channels, int frequency,

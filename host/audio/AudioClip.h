@@ -14,7 +14,7 @@
 namespace host {
 
 class AudioClip;
-using AudioClipPtr = std::shared_ptr<const AudioClip>;
+using AudioClipPtr = std::shared_ptr<AudioClip>;  // clips never change once made
 
 class AudioClip {
 public:

@@ -97,9 +97,9 @@ std::shared_ptr<AudioMixer> AudioMixer::Create(std::string name, std::string mas
                                                float masterVolumeDb) {
     auto mixer = std::make_shared<AudioMixer>(std::move(name));
     std::string path = masterName;
-    mixer->m_groups.push_back(std::make_shared<AudioMixerGroup>(
-        std::move(masterName), std::move(path), 0, nullptr, mixer,
-        std::max(masterVolumeDb, kSilenceDb)));
+    mixer->m_groups.push_back(
+        std::make_shared<AudioMixerGroup>(std::move(masterName), std::move(path), 0, nullptr, mixer,
+                                          std::max(masterVolumeDb, kSilenceDb)));
     return mixer;
 }
 
@@ -119,9 +119,9 @@ std::shared_ptr<AudioMixerGroup> AudioMixer::AddGroup(std::string name, AudioMix
             return nullptr;
         }
     }
-    auto group = std::make_shared<AudioMixerGroup>(std::move(name), std::move(path),
-                                                   static_cast<int>(m_groups.size()), parent,
-                                                   weak_from_this(), std::max(volumeDb, kSilenceDb));
+    auto group = std::make_shared<AudioMixerGroup>(
+        std::move(name), std::move(path), static_cast<int>(m_groups.size()), parent,
+        weak_from_this(), std::max(volumeDb, kSilenceDb));
     m_groups.push_back(group);
     if (InTransition()) {
         m_fromDb.push_back(group->VolumeDb());
@@ -265,8 +265,11 @@ std::string BuildFromJson(const nlohmann::json& json, std::shared_ptr<AudioMixer
         float db = 0;
         if (!levelOf(groups[i], "volumeDb", db))
             return field + ".volumeDb: a number is needed";
-        if (!mixer->AddGroup(name, parent, db))
-            return field + ".name: '" + name + "' is there twice";
+        for (const auto& g : mixer->Groups()) {
+            if (g->Parent() == parent && g->Name() == name)
+                return field + ".name: '" + name + "' is there twice";
+        }
+        mixer->AddGroup(name, parent, db);
     }
     const auto& snapshots = json.value("snapshots", nlohmann::json::array());
     if (!snapshots.is_array())

@@ -4,7 +4,7 @@
 // group; the AudioSystem sums each group into its parent, applying the
 // group's level, and the master into the output.
 //
-// Levels are in decibels (0 dB = unity). -80 dB and below is silence.
+// Levels are in decibels (0 dB leaves the level as it is). -80 dB and below is silence.
 // A snapshot transition blends every group's level linearly in decibels from
 // where it is to the snapshot's level over the given seconds of output time.
 //
@@ -48,6 +48,7 @@ struct AudioMeter {
 
 class AudioMixerGroup {
 public:
+    // The group's own name ("Music").
     const std::string& Name() const { return m_name; }
     // The names from the master down, joined by '/': "Master/Music".
     const std::string& Path() const { return m_path; }
@@ -83,6 +84,7 @@ private:
 class AudioMixerSnapshot {
 public:
     const std::string& Name() const { return m_name; }
+    // The owning mixer; none once it is gone.
     std::shared_ptr<AudioMixer> Mixer() const { return m_mixer.lock(); }
     // The level this snapshot gives `group` (its default unless set).
     float LevelDb(const AudioMixerGroup& group) const;
@@ -106,10 +108,12 @@ public:
     static std::shared_ptr<AudioMixer> Create(std::string name, std::string masterName = "Master",
                                               float masterVolumeDb = 0.0f);
     // A mixer from its file form; none (logged with `source` and the field) when invalid.
-    static std::shared_ptr<AudioMixer> FromJson(const nlohmann::json& json, std::string_view source);
+    static std::shared_ptr<AudioMixer> FromJson(const nlohmann::json& json,
+                                                std::string_view source);
     // Reads and parses a mixer file; none (logged with the path) when missing or invalid.
     static std::shared_ptr<AudioMixer> LoadFile(const std::filesystem::path& path);
 
+    // The mixer's name, as its file gives it.
     const std::string& Name() const { return m_name; }
     // Appends a group under `parent` (the master when none) at `volumeDb`. None
     // (logged) when the parent belongs to another mixer or a sibling has the name.
@@ -119,9 +123,11 @@ public:
     // duplicate name.
     std::shared_ptr<AudioMixerSnapshot> AddSnapshot(std::string name);
 
+    // The master group, which every other group feeds.
     const std::shared_ptr<AudioMixerGroup>& Master() const { return m_groups.front(); }
     // Every group in the fixed order, the master first.
     const std::vector<std::shared_ptr<AudioMixerGroup>>& Groups() const { return m_groups; }
+    // Every snapshot in the order added.
     const std::vector<std::shared_ptr<AudioMixerSnapshot>>& Snapshots() const {
         return m_snapshots;
     }
@@ -135,6 +141,7 @@ public:
     // Blends every group to the snapshot's levels over `seconds` (at once when <= 0).
     // A snapshot of another mixer is refused and logged.
     void TransitionTo(const AudioMixerSnapshot& snapshot, float seconds);
+    // True while a transition with a time is on its way.
     bool InTransition() const { return m_transitionSeconds > 0; }
     // The snapshot of the latest transition; none before the first.
     std::shared_ptr<AudioMixerSnapshot> TargetSnapshot() const { return m_target.lock(); }

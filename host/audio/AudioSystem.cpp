@@ -14,7 +14,7 @@ namespace {
 
 AudioSystem* g_current = nullptr;
 
-constexpr int kBlockFrames = 256;     // gains ramp over one block
+constexpr int kBlockFrames = 256;  // gains ramp over one block
 constexpr int kDeviceBufferFrames = 512;
 constexpr double kMaxRetryDelay = 30;  // seconds between reopen attempts at most
 
@@ -177,8 +177,7 @@ void AudioSystem::MixBlock(float* out, int frames) {
 void AudioSystem::MixSource(AudioSource& source, float* bus, int frames) {
     auto mixVoice = [&](AudioSource::Voice& v, bool loop, float target) {
         const float g0 = v.lastGain < 0 ? target : v.lastGain;
-        const double step =
-            static_cast<double>(source.m_pitch) * v.clip->Frequency() / kSampleRate;
+        const double step = static_cast<double>(source.m_pitch) * v.clip->Frequency() / kSampleRate;
         if (v.clip->Channels() == 1) {
             MixVoice<1>(v, step, loop, g0, target, bus, frames);
         } else {
@@ -238,7 +237,8 @@ int AudioSystem::FramesForThisFrame() {
     // samples are rounded to a thousandth, so a float frame time such as 1/60 s
     // gives exactly 735 samples instead of drifting by its rounding error.
     const double frameSamples =
-        std::round(static_cast<double>(m_engine.GetTime().unscaledDeltaTime) * kSampleRate * 1000.0) /
+        std::round(static_cast<double>(m_engine.GetTime().unscaledDeltaTime) * kSampleRate *
+                   1000.0) /
         1000.0;
     const double exact = m_frameRemainder + frameSamples;
     const double whole = std::floor(exact);

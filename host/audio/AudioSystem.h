@@ -43,8 +43,10 @@ namespace host {
 
 class AudioSource;
 
+// Where the mixed output goes (see the top of this file).
 enum class AudioOutput { Device, Offline };
 
+// How an AudioSystem runs.
 struct AudioConfig {
     AudioOutput output = AudioOutput::Device;
     // Offline: seconds of output kept for OfflineOutput; later output is mixed but not kept.
@@ -67,6 +69,7 @@ public:
     // The running audio system (the most recently made live one), or none.
     static AudioSystem* Current();
 
+    // The output chosen at construction.
     AudioOutput Output() const { return m_config.output; }
     // True while a device is open and receives the output.
     bool HasDevice() const { return m_device != 0; }
@@ -77,6 +80,7 @@ public:
 
     // App pause: stops mixing and holds the device; false goes on where it was.
     void SetPaused(bool paused);
+    // True between SetPaused(true) and SetPaused(false).
     bool IsPaused() const { return m_paused; }
     // Handles SDL audio device events (removed, added); the app's event loop passes them all.
     void HandleEvent(const SDL_Event& event);
@@ -86,10 +90,12 @@ public:
     bool StartRecording(const std::filesystem::path& path);
     // Finishes the recording's file; false (logged) when writing failed.
     bool StopRecording();
+    // True while a recording's file is open.
     bool IsRecording() const { return m_recorder.IsOpen(); }
 
     // Offline output kept so far: interleaved stereo at kSampleRate.
     const std::vector<float>& OfflineOutput() const { return m_offline; }
+    // Forgets the kept offline output (its room counts again from zero).
     void ClearOfflineOutput() { m_offline.clear(); }
     // Frames mixed since the system was made.
     int64_t MixedFrames() const { return m_mixedFrames; }
@@ -103,6 +109,7 @@ public:
     // and mixer; the frame loop calls it, benchmarks and tools may too.
     void MixInto(std::span<float> out);
 
+    // The frame loop's call: mixes this frame's output and sends it on.
     void OnFrameEnd() override;
 
 private:
@@ -136,8 +143,7 @@ private:
     AudioSystem* m_previous = nullptr;
     std::vector<AudioSource*> m_sources;  // registration order: the mixing order
     std::vector<MixerState> m_mixers;
-    std::vector<float> m_block;    // one frame's output
-    std::vector<float> m_scratch;  // per-block scratch
+    std::vector<float> m_block;  // one frame's output
     std::vector<float> m_offline;
     AudioMeter m_outputMeter;
     WavWriter m_recorder;

@@ -160,12 +160,13 @@ bool ReadWav(const std::filesystem::path& path, WavData& out, std::string* error
         return Fail(error, path, "no format chunk");
     if (!data)
         return Fail(error, path, "no data chunk");
-    const bool pcmOk = fmt.tag == kTagPcm &&
-                       (fmt.bits == 8 || fmt.bits == 16 || fmt.bits == 24 || fmt.bits == 32);
+    const bool pcmOk =
+        fmt.tag == kTagPcm && (fmt.bits == 8 || fmt.bits == 16 || fmt.bits == 24 || fmt.bits == 32);
     const bool floatOk = fmt.tag == kTagFloat && (fmt.bits == 32 || fmt.bits == 64);
     if (!pcmOk && !floatOk)
-        return Fail(error, path, "unsupported sample format (tag " + std::to_string(fmt.tag) +
-                                     ", " + std::to_string(fmt.bits) + " bits)");
+        return Fail(error, path,
+                    "unsupported sample format (tag " + std::to_string(fmt.tag) + ", " +
+                        std::to_string(fmt.bits) + " bits)");
     if (fmt.channels > 2)
         return Fail(error, path, "only mono and stereo are supported");
     if (fmt.rate < 1000 || fmt.rate > 384000)

@@ -22,7 +22,9 @@ struct WavData {
     int channels = 0;
     int sampleRate = 0;
     std::vector<float> samples;  // frames * channels values
-    int64_t Frames() const { return channels > 0 ? static_cast<int64_t>(samples.size()) / channels : 0; }
+    int64_t Frames() const {
+        return channels > 0 ? static_cast<int64_t>(samples.size()) / channels : 0;
+    }
 };
 
 // Reads a whole WAV file; false with `error` set ("<path>: <reason>") on failure.

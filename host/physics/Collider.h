@@ -16,6 +16,7 @@
 #include "host/core/Component.h"
 #include "host/core/Math.h"
 #include "host/physics/Bounds.h"
+#include "host/physics/Contact.h"
 
 class b2Body;
 class b2Fixture;

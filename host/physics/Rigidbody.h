@@ -98,11 +98,11 @@ private:
     bool m_massDirty = false;   // its shapes changed since the mass was set
     bool m_halted = false;
     bool m_flightOffset = false;  // velocity holds the half-step gravity offset
-    Vector3 m_syncedPosition;     // transform pose last read or written by the world
+    Vector3 m_syncedPosition;      // transform pose last read or written by the world
     Quaternion m_syncedRotation;
-    float m_syncedAngle = 0;      // body angle matching m_syncedRotation
-    Vector2 m_heldPosition;       // position the frozen axes hold through a step
-    Vector2 m_lastSanePosition;   // body position before the current step
+    Vector2 m_syncedBodyPosition;  // body position matching m_syncedPosition
+    float m_syncedAngle = 0;       // body angle matching m_syncedRotation
+    Vector2 m_heldPosition;        // position the frozen axes hold through a step
 };
 
 }  // namespace host

@@ -62,8 +62,9 @@ struct Oscillator {
                 v = 2.0 * t - 1.0 - PolyBlep(t, dt);
                 break;
             case Wave::Square:
+                // Less its mean, so a narrow pulse adds no offset that would thump.
                 v = (t < ins.duty ? 1.0 : -1.0) + PolyBlep(t, dt) -
-                    PolyBlep(std::fmod(t + 1.0 - ins.duty, 1.0), dt);
+                    PolyBlep(std::fmod(t + 1.0 - ins.duty, 1.0), dt) - (2.0 * ins.duty - 1.0);
                 break;
             case Wave::Noise:
                 v = noise;
@@ -171,8 +172,8 @@ std::vector<double> RenderTrack(const Score& score, size_t trackIndex) {
         const double hold = note.length * secondsPerBeat * ins.gate;
         const double gain = ins.volume * track.volume * note.velocity;
         for (size_t k = 0; k < note.keys.size(); ++k) {
-            const uint64_t seed = (static_cast<uint64_t>(score.seed) << 32) ^ (trackIndex << 24) ^
-                                  (n << 4) ^ k;
+            const uint64_t seed =
+                (static_cast<uint64_t>(score.seed) << 32) ^ (trackIndex << 24) ^ (n << 4) ^ k;
             RenderKey(ins, note.keys[k], hold, gain, seed, out, first);
         }
     }
@@ -244,8 +245,8 @@ bool RenderScoreFile(const std::filesystem::path& scorePath, const std::filesyst
     if (!LoadScore(scorePath, score, error))
         return false;
     host::WavData wav = Render(score);
-    bool silent = std::all_of(wav.samples.begin(), wav.samples.end(),
-                              [](float v) { return v == 0.0f; });
+    bool silent =
+        std::all_of(wav.samples.begin(), wav.samples.end(), [](float v) { return v == 0.0f; });
     if (silent) {
         if (error)
             *error = scorePath.string() + ":1: the score renders silence";

@@ -144,6 +144,8 @@ class Parser {
 public:
     explicit Parser(Score& score) : m_score(score) {}
 
+    int m_line = 0;  // the line being read, for error messages
+
     void Line(std::string_view line) {
         // A comment starts at a '#' that begins a word ("F#4" is a pitch).
         for (size_t i = 0; i < line.size(); ++i) {
@@ -170,7 +172,8 @@ public:
         } else if (head == "peak" && one) {
             m_score.peakDb = InRange(Number(tokens[1], "peak"), -40, 0, "peak");
         } else if (head == "seed" && one) {
-            m_score.seed = static_cast<unsigned>(InRange(Number(tokens[1], "seed"), 0, 1e9, "seed"));
+            m_score.seed =
+                static_cast<unsigned>(InRange(Number(tokens[1], "seed"), 0, 1e9, "seed"));
         } else if (head == "stereo" && tokens.size() == 1) {
             m_score.stereo = true;
         } else if (head == "instrument" && tokens.size() >= 2) {
@@ -218,7 +221,6 @@ private:
 
     void Track(const std::vector<std::string_view>& tokens) {
         synth::Track track;
-        track.line = m_line;
         track.instrument = -1;
         for (size_t i = 0; i < m_score.instruments.size(); ++i) {
             if (m_score.instruments[i].name == tokens[1])
@@ -301,10 +303,6 @@ private:
         return note;
     }
 
-public:
-    int m_line = 0;
-
-private:
     Score& m_score;
     double m_cursor = 0;  // beat where the current track's next line starts
 };

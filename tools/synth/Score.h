@@ -18,24 +18,24 @@ struct Instrument {
     Wave wave = Wave::Sine;
     double attack = 0.005, decay = 0.1, sustain = 0.8, release = 0.1;  // seconds; sustain 0..1
     double volume = 1.0;
-    double duty = 0.5;            // square: fraction of the period that is high
-    double gate = 1.0;            // fraction of a note's length it is held before release
-    double lowpass = 0;           // Hz, 0 = off (two one-pole stages)
-    double highpass = 0;          // Hz, 0 = off
-    double glide = 0;             // semitones away the pitch starts, sliding to the note
-    double glideTime = 0.1;       // seconds the slide takes
-    double vibrato = 0;           // depth in semitones
-    double vibratoRate = 5;       // Hz
-    double detune = 0;            // cents of a second, detuned oscillator (0 = none)
-    double grains = 0;            // crackle: random grains per second gating the sound
-    double grainLength = 0.004;   // seconds a grain takes to fade
-    double pan = 0;               // -1 left .. 1 right (stereo scores)
+    double duty = 0.5;           // square: fraction of the period that is high
+    double gate = 1.0;           // fraction of a note's length it is held before release
+    double lowpass = 0;          // Hz, 0 = off (two one-pole stages)
+    double highpass = 0;         // Hz, 0 = off
+    double glide = 0;            // semitones away the pitch starts, sliding to the note
+    double glideTime = 0.1;      // seconds the slide takes
+    double vibrato = 0;          // depth in semitones
+    double vibratoRate = 5;      // Hz
+    double detune = 0;           // cents of a second, detuned oscillator (0 = none)
+    double grains = 0;           // crackle: random grains per second gating the sound
+    double grainLength = 0.004;  // seconds a grain takes to fade
+    double pan = 0;              // -1 left .. 1 right (stereo scores)
 };
 
 struct Note {
-    double start = 0;        // beats
-    double length = 0;       // beats
-    std::vector<int> keys;   // MIDI note numbers (C4 = 60); several make a chord
+    double start = 0;       // beats
+    double length = 0;      // beats
+    std::vector<int> keys;  // MIDI note numbers (C4 = 60); several make a chord
     double velocity = 1.0;
 };
 
@@ -44,15 +44,14 @@ struct Track {
     double volume = 1.0;
     double pan = 0;
     std::vector<Note> notes;
-    int line = 0;  // where the track starts in its file
 };
 
 struct Score {
     std::string file;
-    double tempo = 120;      // beats per minute
-    double loopBeats = 0;    // > 0: exactly this long, the tail wrapped into the head
+    double tempo = 120;        // beats per minute
+    double loopBeats = 0;      // > 0: exactly this long, the tail wrapped into the head
     double lengthSeconds = 0;  // > 0: exactly this long (one-shot sounds)
-    double peakDb = -3;      // the render is normalised to this peak
+    double peakDb = -3;        // the render is normalised to this peak
     bool stereo = false;
     unsigned seed = 1;
     std::vector<Instrument> instruments;

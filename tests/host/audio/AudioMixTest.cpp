@@ -23,9 +23,9 @@ TEST(AudioMixTest, SnapshotsDecideWhichGroupsAreHeard) {
         bool heard;
     };
     const Case cases[] = {
-        {"Music", "all", true},      {"Music", "none", false},    {"SFX", "music", false},
-        {"Music3", "music", true},   {"Fireworks", "SFX", true},  {"Music2", "SFX", false},
-        {"Jump", "none", false},     {"", "none", true},
+        {"Music", "all", true},    {"Music", "none", false},   {"SFX", "music", false},
+        {"Music3", "music", true}, {"Fireworks", "SFX", true}, {"Music2", "SFX", false},
+        {"Jump", "none", false},   {"", "none", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.group) + " under " + c.snapshot);
@@ -59,7 +59,9 @@ TEST(AudioMixTest, TransitionBlendsInDecibelsOverItsTime) {
     EXPECT_TRUE(rig.mixer->InTransition());
     EXPECT_NEAR(rig.Group("Music")->VolumeDb(), -10.0f, 0.05f);
     // Halfway in time is halfway in decibels: -10 dB.
-    const float midway = rig.Out(start + kSecond / 2, 1)[0];
+    const auto last = rig.Out(start + kSecond / 2 - 1, 1);  // the last frame mixed
+    ASSERT_EQ(last.size(), 2u);
+    const float midway = last[0];
     EXPECT_NEAR(midway, 0.5f * std::pow(10.0f, -10.0f / 20.0f), 0.002f);
     rig.Frames(36);
     EXPECT_FALSE(rig.mixer->InTransition());
@@ -230,8 +232,10 @@ TEST(AudioMixTest, OfflineOutputFollowsRealFrameTime) {
         int frames;
         int64_t expected;
     };
-    const Case cases[] = {{1.0f / 60.0f, 60, 44100}, {1.0f / 30.0f, 45, 66150},
-                          {0.01f, 100, 44100},       {0.007f, 7, 2160}};
+    const Case cases[] = {{1.0f / 60.0f, 60, 44100},
+                          {1.0f / 30.0f, 45, 66150},
+                          {0.01f, 100, 44100},
+                          {0.007f, 7, 2160}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dt);
         Rig rig;

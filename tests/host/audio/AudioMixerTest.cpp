@@ -34,7 +34,7 @@ TEST(AudioMixerTest, FindMatchingGroupsKeepsTheFixedOrder) {
     auto mixer = AudioMixer::FromJson(nlohmann::json::parse(audio_test::kGameMixer), "game");
     ASSERT_TRUE(mixer);
     mixer->AddGroup("Drums", mixer->FindMatchingGroups("Music").front().get());
-    const std::vector<std::string> all = {"Master", "Music", "SFX",  "Music2", "Music3",
+    const std::vector<std::string> all = {"Master", "Music", "SFX",       "Music2", "Music3",
                                           "Jump",   "Misc",  "Fireworks", "Drums"};
     struct Case {
         const char* path;

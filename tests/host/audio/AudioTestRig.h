@@ -35,8 +35,9 @@ inline const char* kGameMixer = R"({
 
 // A clip holding `value` in every sample.
 inline host::AudioClipPtr Constant(float value, int frames, int rate = 44100, int channels = 1) {
-    return host::AudioClip::Create("constant", channels, rate,
-                                   std::vector<float>(static_cast<size_t>(frames * channels), value));
+    return host::AudioClip::Create(
+        "constant", channels, rate,
+        std::vector<float>(static_cast<size_t>(frames * channels), value));
 }
 
 struct Rig {
@@ -60,9 +61,7 @@ struct Rig {
         mixer->TransitionTo(*mixer->FindSnapshot(name), seconds);
     }
     void Frames(int n) { testing_support::RunFrames(engine, n); }
-    int64_t OutputFrames() const {
-        return static_cast<int64_t>(audio.OfflineOutput().size()) / 2;
-    }
+    int64_t OutputFrames() const { return static_cast<int64_t>(audio.OfflineOutput().size()) / 2; }
     // Mixed output frames [first, first + count).
     std::span<const float> Out(int64_t first, int64_t count) const {
         return host::AudioMeasure::Frames(audio.OfflineOutput(), first, count);

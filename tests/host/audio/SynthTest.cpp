@@ -67,9 +67,10 @@ TEST(SynthTest, ScoreErrorsNameTheFileAndLine) {
 TEST(SynthTest, ParsesNotesChordsRepeatsAndAccidentals) {
     synth::Score score;
     std::string error;
-    ASSERT_TRUE(synth::ParseScore("tempo 90  # slow\ninstrument a wave=saw\ntrack a volume=0.5\n"
-                                  "C4+E4:1/2@0.25 r:1 F#3:2 x2\nat 10\nBb5:3/2\n",
-                                  "ok.score", score, &error))
+    ASSERT_TRUE(
+        synth::ParseScore("tempo 90  # slow\ninstrument a wave=saw\ntrack a volume=0.5\n"
+                          "C4+E4:1/2@0.25 r:1 F#3:2 x2\nat 10\nBb5:3/2\n",
+                          "ok.score", score, &error))
         << error;
     EXPECT_EQ(score.tempo, 90);
     ASSERT_EQ(score.tracks.size(), 1u);
@@ -83,6 +84,27 @@ TEST(SynthTest, ParsesNotesChordsRepeatsAndAccidentals) {
     EXPECT_EQ(notes[4].keys, std::vector<int>{82});
     EXPECT_EQ(notes[4].start, 10);
     EXPECT_EQ(notes[4].length, 1.5);
+}
+
+TEST(SynthTest, PitchNamesSoundAtTheirFrequencies) {
+    struct Case {
+        const char* note;
+        double hz;
+    };
+    for (const Case& c :
+         {Case{"A4", 440.0}, Case{"C4", 261.63}, Case{"F#3", 185.0}, Case{"Bb5", 932.33}}) {
+        synth::Score score;
+        std::string error;
+        const std::string text = std::string("instrument s sustain=1\ntrack s\n") + c.note + ":4\n";
+        ASSERT_TRUE(synth::ParseScore(text, "pitch.score", score, &error)) << error;
+        const host::WavData wav = synth::Render(score);
+        ASSERT_GT(wav.Frames(), 88200);  // held for two seconds
+        // Rising zero crossings over one second of the held note.
+        int crossings = 0;
+        for (size_t i = 22050; i < 66150; ++i)
+            crossings += wav.samples[i - 1] < 0 && wav.samples[i] >= 0;
+        EXPECT_NEAR(crossings, c.hz, 1.5) << c.note;
+    }
 }
 
 TEST(SynthTest, TwoRendersGiveTheSameBytesAndTheSeedMatters) {
@@ -108,10 +130,11 @@ TEST(SynthTest, RenderIsNormalisedAndLoopsJoinSmoothly) {
     synth::Score score;
     std::string error;
     // Long releases ring past the loop's end and must come back at its start.
-    ASSERT_TRUE(synth::ParseScore("tempo 120\nloop 4\npeak -6\n"
-                                  "instrument pad wave=triangle attack=0.05 release=1.5\n"
-                                  "track pad\nr:2 C4+G4:2\n",
-                                  "loop.score", score, &error))
+    ASSERT_TRUE(
+        synth::ParseScore("tempo 120\nloop 4\npeak -6\n"
+                          "instrument pad wave=triangle attack=0.05 release=1.5\n"
+                          "track pad\nr:2 C4+G4:2\n",
+                          "loop.score", score, &error))
         << error;
     const host::WavData wav = synth::Render(score);
     EXPECT_EQ(wav.Frames(), 88200);  // four beats at 120 BPM
@@ -135,13 +158,16 @@ TEST(SynthTest, EveryGameSoundIsRenderedWithoutClipping) {
         float peakDb;
     };
     const Case cases[] = {
-        {"Fireworks", -3},     {"Jump", -3},           {"Lose", -3},
-        {"Win", -3},           {"Squish", -6},         {"Close", -4},
-        {"Music1", -12},       {"Music2", -12},        {"Music3", -12},
-        {"ButtonPositive", -4}, {"ButtonNegative", -5}, {"AutoButton", -6},
-        {"UpgradeButton", -3}, {"Talk", -9},           {"NewRecord", -3},
-        {"PrizeBoxKeyUnlocked", -3}, {"PrizeBoxCoins", -3}, {"PrizeBoxTopReward", -3},
-        {"MusicMain", -12},    {"MusicMenu", -12},
+        {"Fireworks", -3},      {"Jump", -3},
+        {"Lose", -3},           {"Win", -3},
+        {"Squish", -6},         {"Close", -4},
+        {"Music1", -12},        {"Music2", -12},
+        {"Music3", -12},        {"ButtonPositive", -4},
+        {"ButtonNegative", -5}, {"AutoButton", -6},
+        {"UpgradeButton", -3},  {"Talk", -9},
+        {"NewRecord", -3},      {"PrizeBoxKeyUnlocked", -3},
+        {"PrizeBoxCoins", -3},  {"PrizeBoxTopReward", -3},
+        {"MusicMain", -12},     {"MusicMenu", -12},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

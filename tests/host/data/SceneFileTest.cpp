@@ -37,7 +37,9 @@ protected:
 
 bool Near(float a, float b) { return std::fabs(a - b) < 1e-5f; }
 bool Near(host::Quaternion a, host::Quaternion b) {
-    return std::fabs(host::Quaternion::Dot(a, b)) > 1 - 1e-5f;
+    // The same rotation (q or -q), and both of unit length.
+    return std::fabs(std::fabs(host::Quaternion::Dot(a, b)) - 1) < 1e-5f &&
+           std::fabs(host::Quaternion::Dot(a, a) - 1) < 1e-5f;
 }
 
 TEST_F(SceneFileTest, ReadsEveryFieldKind) {
@@ -271,8 +273,13 @@ TEST_F(SceneFileTest, BadInputIsReportedWithFileObjectAndField) {
 }
 
 TEST_F(SceneFileTest, BadPartsAreSkippedAndTheRestLoads) {
-    const char* files[] = {"Bad/UnknownType", "Bad/UnknownField", "Bad/WrongType", "Bad/Dangling"};
-    for (const char* file : files) {
+    struct Case {
+        const char* file;
+        int errors;
+    };
+    const Case cases[] = {
+        {"Bad/UnknownType", 1}, {"Bad/UnknownField", 1}, {"Bad/WrongType", 2}, {"Bad/Dangling", 1}};
+    for (const auto& [file, errors] : cases) {
         LogCapture log;
         GameObject* root = host::Resources::Load(file);
         ASSERT_TRUE(root) << file;
@@ -280,8 +287,9 @@ TEST_F(SceneFileTest, BadPartsAreSkippedAndTheRestLoads) {
         ASSERT_TRUE(probe) << file;
         EXPECT_EQ(probe->label, "kept") << file;
         EXPECT_EQ(probe->offset, host::Vector3()) << file;
+        EXPECT_TRUE(probe->numbers.empty()) << file << ": a bad element rejects the whole list";
         EXPECT_FALSE(probe->target) << file;
-        EXPECT_EQ(log.Count(LogLevel::Error), 1) << file;
+        EXPECT_EQ(log.Count(LogLevel::Error), errors) << file;
     }
     // A cycle loses only the placement that closes it.
     LogCapture log;

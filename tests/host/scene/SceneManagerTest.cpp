@@ -77,15 +77,15 @@ TEST_F(SceneManagerTest, AdditiveLoadsRunAtTheNextFrameStartInRequestOrder) {
     driver->onUpdate = [&](int64_t frame) {
         if (frame != 2) return;
         EXPECT_TRUE(scenes.LoadScene("Chunk", LoadSceneMode::Additive));
-        EXPECT_TRUE(scenes.LoadScene("Other", LoadSceneMode::Additive));
         EXPECT_TRUE(scenes.LoadScene("Chunk", LoadSceneMode::Additive));
+        EXPECT_TRUE(scenes.LoadScene("Other", LoadSceneMode::Additive));
     };
     Frames(3);
 
     // Asked for in frame 2: absent in frame 2's routine phase, there in frame 3's.
     const std::vector<std::pair<int64_t, int>> expected = {{0, 0}, {1, 0}, {2, 0}, {3, 2}};
     EXPECT_EQ(driver->seen, expected);
-    EXPECT_EQ(Names(), (std::vector<std::string>{"Boot", "Chunk", "Other", "Chunk"}));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Boot", "Chunk", "Chunk", "Other"}));
     std::vector<Scene*> loaded = scenes.LoadedScenes();
     ASSERT_EQ(loaded.size(), 4u);
     EXPECT_LT(loaded[1]->handle, loaded[2]->handle);
@@ -93,7 +93,7 @@ TEST_F(SceneManagerTest, AdditiveLoadsRunAtTheNextFrameStartInRequestOrder) {
     EXPECT_EQ(scenes.GetActiveScene(), boot) << "additive loads keep the active scene";
 
     // Their components were created and started at the start of frame 3.
-    for (Scene* s : {loaded[1], loaded[3]}) {
+    for (Scene* s : {loaded[1], loaded[2]}) {
         ASSERT_EQ(s->roots.size(), 1u);
         Counter* c = s->roots[0]->GetComponent<Counter>();
         ASSERT_TRUE(c);
@@ -102,8 +102,8 @@ TEST_F(SceneManagerTest, AdditiveLoadsRunAtTheNextFrameStartInRequestOrder) {
         EXPECT_EQ(c->startedFrame, 3);
         EXPECT_EQ(s->roots[0]->GetScene(), s);
     }
-    EXPECT_NE(loaded[1]->roots[0], loaded[3]->roots[0]);
-    EXPECT_EQ(loaded[2]->roots[0]->GetName(), "OtherRoot");
+    EXPECT_NE(loaded[1]->roots[0], loaded[2]->roots[0]);
+    EXPECT_EQ(loaded[3]->roots[0]->GetName(), "OtherRoot");
 }
 
 TEST_F(SceneManagerTest, UnloadRemovesTheOldestInstanceAtTheEndOfTheFrame) {

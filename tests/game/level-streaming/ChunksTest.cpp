@@ -1,0 +1,124 @@
+// The chunk catalogue, the chunk scenes it names, and the reflected names of
+// the level-streaming types as scene and asset files use them.
+
+#include <climits>
+#include <fstream>
+#include <set>
+
+#include "LevelStreamingFixture.h"
+#include "host/core/Log.h"
+
+namespace level_streaming_test {
+namespace {
+
+using host::LogCapture;
+using host::LogLevel;
+using host::Vector3;
+using OBGameplay::Chunk;
+using OBGameplay::Chunks;
+using OBGameplay::ScenarioDifficulty;
+using OBGameplay::ScenarioManager;
+
+TEST(ChunksTest, BucketSizesAndTheLastSceneOfTheHardBucket) {
+    const size_t sizes[] = {5, 4, 10, 4, 13};
+    ASSERT_EQ(Chunks::ChunksByDifficulty.size(), 5u);
+    for (size_t b = 0; b < 5; ++b)
+        EXPECT_EQ(Chunks::ChunksByDifficulty[b].size(), sizes[b]) << b;
+    // The scaled loader never picks it, so it decides what level 20 can hold.
+    EXPECT_EQ(Chunks::ChunksByDifficulty[4].back(), "M05-DoorOpen");
+    EXPECT_TRUE(Chunks::SimpleLevels.empty());
+    EXPECT_EQ(Chunks::StarterChunk, "M01");
+    EXPECT_TRUE(Chunks::FinalChunk.empty());
+    EXPECT_TRUE(Chunks::InBetweenChunk.empty());
+}
+
+TEST(ChunksTest, LevelSizeClampsToTheSizeTable) {
+    const std::pair<int, int> cases[] = {{0, 3}, {2, 3},  {4, 3},    {5, 4},       {8, 4},
+                                         {9, 4}, {10, 4}, {1000, 4}, {INT_MAX, 4}, {-1, 3}};
+    for (auto [level, size] : cases) {
+        EXPECT_EQ(ScenarioManager::GetLevelSize(level), size) << "level " << level;
+    }
+}
+
+class ChunkScenesTest : public StreamingTest {};
+
+TEST_F(ChunkScenesTest, EveryCatalogueNameIsAChunkSceneWithAGateAndItsFamilySpacing) {
+    std::set<std::string> named = {std::string(Chunks::StarterChunk)};
+    for (const auto& bucket : Chunks::ChunksByDifficulty)
+        named.insert(bucket.begin(), bucket.end());
+    for (const auto& body : Chunks::LevelOverride)
+        named.insert(body.begin(), body.end());
+    std::set<std::string> authored;
+    for (const auto& [name, spacing] : ChunkSpacing())
+        authored.insert(name);
+    EXPECT_EQ(named, authored) << "the catalogue names exactly the 22 authored chunk scenes";
+
+    LogCapture log;
+    for (const auto& [name, spacing] : ChunkSpacing()) {
+        host::Scene* scene = scenes.LoadSceneNow(name, host::LoadSceneMode::Additive);
+        ASSERT_TRUE(scene) << name;
+        ASSERT_EQ(scene->roots.size(), 1u) << name;
+        Chunk* chunk = scene->roots[0]->GetComponent<Chunk>();
+        ASSERT_TRUE(chunk) << name;
+        EXPECT_EQ(chunk->EndPoint(), Vector3(0, spacing, 0)) << name;
+        EXPECT_TRUE(chunk->GetTransform().Find("Gate")) << name << " has a Gate child";
+    }
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+}
+
+// Scene and asset files naming the types, fields and enum values.
+class RegistrationTest : public StreamingTest {
+protected:
+    void Write(const std::string& path, const std::string& text) {
+        std::filesystem::create_directories((dir.Path() / path).parent_path());
+        std::ofstream(dir.Path() / path) << text;
+    }
+    testing_support::TempDir dir;
+};
+
+TEST_F(RegistrationTest, FilesConfigureTheManagerTheDifficultyAssetAndChunks) {
+    Write("difficulty/Test.json",
+          R"({"type": "ScenarioDifficulty", "fields": {"Levels": [
+                {"m_chunkDifficulties": ["DIFFICULTY_HARD", "DIFFICULTY_EASY"]},
+                {"m_chunkDifficulties": ["DIFFICULTY_EASY_MEDIUM", "DIFFICULTY_MEDIUM",
+                                         "DIFFICULTY_MEDIUM_HARD"]}]}})");
+    Write("scenes/Streamer.json",
+          R"({"objects": [{"name": "Streamer", "components": [{"type": "ScenarioManager",
+                "fields": {"m_loader": "SCALE_DIFFICULTY", "m_difficultyOverride": "difficulty/Test",
+                           "m_assureEveryChunk": true, "m_loopedLevelbuffer": -1}}]}]})");
+    Write("scenes/Tall.json",
+          R"({"objects": [{"name": "Tall", "components": [{"type": "Chunk",
+                "fields": {"m_endPoint": [1, 10, 2], "m_helperLinesOffset": [4, 0, 0],
+                           "m_drawGizmos": false}}], "children": [{"name": "Gate"}]}]})");
+    host::SetAssetsRoot(dir.Path());
+    LogCapture log;
+    ASSERT_TRUE(scenes.LoadSceneNow("Streamer", host::LoadSceneMode::Additive));
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+
+    ScenarioManager& manager = Manager();
+    EXPECT_EQ(manager.GetGameObject().GetName(), "Streamer") << "the scene's manager is the one";
+    ASSERT_TRUE(manager.ScenarioDifficulty());
+    using D = ScenarioDifficulty::Difficulty;
+    const auto& levels = manager.ScenarioDifficulty()->Levels;
+    ASSERT_EQ(levels.size(), 2u);
+    EXPECT_EQ(levels[0].m_chunkDifficulties,
+              (std::vector<D>{D::DIFFICULTY_HARD, D::DIFFICULTY_EASY}));
+    EXPECT_EQ(levels[1].m_chunkDifficulties,
+              (std::vector<D>{D::DIFFICULTY_EASY_MEDIUM, D::DIFFICULTY_MEDIUM,
+                              D::DIFFICULTY_MEDIUM_HARD}));
+    EXPECT_EQ(manager.LoppedLevelBuffer(), -1);
+
+    // The scaled loader with the guarantee: 4 slots plus one.
+    manager.GenerateScenario(20, {}, true);
+    EXPECT_EQ(manager.GetScenarioSize(20), 5);
+
+    manager.GenerateSceneByName(21, "Tall", {}, true, false);
+    Frames(1);
+    ASSERT_EQ(ChunksOf(21).size(), 1u);
+    EXPECT_EQ(ChunksOf(21)[0]->EndPoint(), Vector3(1, 10, 2));
+    EXPECT_EQ(ScenarioManager::NextChunkPosition(), Vector3(1, 10, 2));
+}
+
+}  // namespace
+}  // namespace level_streaming_test
