@@ -219,8 +219,9 @@ void ScenarioManager::CleanAll(Callback callback) {
 
 float ScenarioManager::CalculateProgress(float position) const {
     const float span = m_lastPosition.y - m_firsPosition.y;
-    // Equal heights (both 0 before any level, or a level not built yet) have no span.
-    if (m_lastPosition.y == 0 && m_firsPosition.y == 0)
+    // Equal heights (both 0 before any level, or a level whose chunks have not
+    // arrived yet) have no span: report the start rather than dividing by zero.
+    if (span == 0.0f)
         return 0.0f;
     return (position - m_firsPosition.y) / span;
 }

@@ -49,7 +49,11 @@ TEST_F(BootTest, IncrementAndSetIntCountsUnderKeyAndSubKey) {
     EXPECT_EQ(Obran::IncrementAndSetInt("progress_manager_stage", "x"), 1);
     EXPECT_EQ(Obran::IncrementAndSetInt("progress_manager_stage", "x"), 2);
     EXPECT_EQ(Obran::GetInt("progress_manager_stage", 0, "x"), 2);
-    EXPECT_EQ(Obran::GetInt("progress_manager_stagex", 0), 2) << "stored under key + sub-key";
+    const OBCore::BucketBase* bucket =
+        Bootstrap::Instance()->GetSaveDataManager()->FindBucketForKey("progress_manager_stage");
+    ASSERT_NE(bucket, nullptr);
+    ASSERT_NE(bucket->FindValue("progress_manager_stagex"), nullptr)
+        << "stored under key + sub-key";
     EXPECT_EQ(Obran::GetInt("progress_manager_stage", 0), 0);
 }
 

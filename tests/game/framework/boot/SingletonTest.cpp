@@ -10,15 +10,18 @@
 #include "host/data/Reflection.h"
 #include "support/TestSupport.h"
 
-namespace {
-
-namespace probe {
+// Named (not anonymous) so that the object's name is the same on every compiler.
+namespace singleton_probe {
 class Counter : public OBCore::MonoSingleton<Counter> {
 public:
     static inline int inits = 0;
     void Init() override { ++inits; }
 };
-}  // namespace probe
+}  // namespace singleton_probe
+
+namespace {
+
+namespace probe = singleton_probe;
 
 class SingletonTest : public ::testing::Test {
 protected:
@@ -32,7 +35,7 @@ protected:
 TEST_F(SingletonTest, InstanceCreatesANamedTemporaryInstanceAndInitsOnce) {
     probe::Counter* c = probe::Counter::Instance();
     ASSERT_NE(c, nullptr);
-    EXPECT_EQ(c->GetGameObject().GetName(), "{anonymous}.probe.Counter");
+    EXPECT_EQ(c->GetGameObject().GetName(), "singleton_probe.Counter");
     EXPECT_TRUE(probe::Counter::isTemporaryInstance());
     EXPECT_EQ(probe::Counter::Instance(), c);
     EXPECT_EQ(probe::Counter::inits, 1);
