@@ -4,6 +4,7 @@
 #include "game/progression/GameProgressManager.h"
 #include "host/core/Log.h"
 #include "host/data/Reflection.h"
+#include "host/physics/PhysicsWorld.h"
 #include "host/platform/Preferences.h"
 #include "host/scene/SceneManager.h"
 
@@ -19,6 +20,7 @@ GameSession::GameSession(const SessionConfig& config) : m_config(config) {
         config.dataDir.empty() ? host::Preferences::DefaultDataDir() : config.dataDir;
     m_engine->SetPreferences(std::make_unique<host::Preferences>(dir / "prefs.json"));
     m_scenes = std::make_unique<host::SceneManager>(*m_engine);
+    m_physics = std::make_unique<host::PhysicsWorld>(*m_engine);
     if (!m_scenes->LoadSceneNow(config.bootScene)) {
         host::Log::Error("the first scene '" + config.bootScene + "' could not be loaded");
     }
@@ -28,6 +30,8 @@ GameSession::~GameSession() {
     // The scene manager unhooks itself first; then the engine destroys every
     // object with its callbacks.
     m_scenes.reset();
+    // The world releases its bodies before the engine destroys their owners.
+    m_physics.reset();
     m_engine.reset();
 }
 

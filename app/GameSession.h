@@ -13,6 +13,7 @@
 
 namespace host {
 class SceneManager;
+class PhysicsWorld;
 }
 
 namespace gatehop {
@@ -45,6 +46,7 @@ private:
     SessionConfig m_config;
     std::unique_ptr<host::Engine> m_engine;
     std::unique_ptr<host::SceneManager> m_scenes;
+    std::unique_ptr<host::PhysicsWorld> m_physics;
 };
 
 }  // namespace gatehop

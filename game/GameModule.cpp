@@ -3,6 +3,7 @@
 #include "game/framework/FrameworkTypes.h"
 #include "game/framework/boot/Bootstrap.h"
 #include "game/framework/boot/SingletonRegistry.h"
+#include "game/level-streaming/LevelStreamingTypes.h"
 #include "game/progression/GameProgressManager.h"
 #include "host/data/Reflection.h"
 
@@ -10,6 +11,7 @@ namespace game {
 
 void RegisterGameTypes() {
     RegisterFrameworkTypes();
+    OBGameplay::RegisterLevelStreamingTypes();
     host::RegisterComponent<OBGameplay::GameProgressManager>("GameProgressManager");
 }
 

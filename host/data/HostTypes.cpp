@@ -1,6 +1,7 @@
 #include "host/data/HostTypes.h"
 
 #include "host/data/Reflection.h"
+#include "host/physics/PhysicsTypes.h"
 
 namespace host {
 
@@ -9,6 +10,7 @@ void RegisterHostTypes() {
     // and Instantiate copies it directly. It is registered for references.
     RegisterComponent<Transform>("Transform");
     RegisterAsset<CurveAsset>("Curve").Field("curve", &CurveAsset::curve);
+    RegisterPhysicsTypes();
 }
 
 }  // namespace host
