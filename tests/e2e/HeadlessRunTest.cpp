@@ -1,39 +1,19 @@
 // The executable end to end: a headless run, its report, its exit codes.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "RunGatehop.h"
 #include "support/TestSupport.h"
 
 namespace {
 
-struct RunResult {
-    int exitCode = -1;
-    std::string output;  // stdout and stderr
-};
-
-RunResult RunGatehop(const std::string& args) {
-    std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '") +
-                      GATEHOP_BINARY_PATH + "' " + args + " 2>&1";
-    RunResult r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-    int status = pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
-
-nlohmann::json ReadJson(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    return nlohmann::json::parse(in, nullptr, false);
-}
+using e2e::ReadJson;
+using e2e::RunGatehop;
+using e2e::RunResult;
 
 TEST(HeadlessRunTest, RunsTheFramesAndWritesTheReport) {
     testing_support::TempDir dir;
@@ -69,8 +49,9 @@ TEST(HeadlessRunTest, ReplayedInputIsRecordedAgainUnchanged) {
     auto out = dir.Path() / "out.json";
     std::ofstream(in) << R"({"events": [{"frame": 3, "type": "down", "x": 0.5, "y": 0.25},)"
                          R"( {"frame": 9, "type": "up", "x": 0.5, "y": 0.25}]})";
-    RunResult r = RunGatehop("--headless --frames 12 --data-dir '" + dir.Path().string() +
-                             "' --input '" + in.string() + "' --record-input '" + out.string() + "'");
+    RunResult r =
+        RunGatehop("--headless --frames 12 --data-dir '" + dir.Path().string() + "' --input '" +
+                   in.string() + "' --record-input '" + out.string() + "'");
     ASSERT_EQ(r.exitCode, 0) << r.output;
     nlohmann::json recorded = ReadJson(out);
     ASSERT_TRUE(recorded.contains("events")) << recorded.dump();
