@@ -1,6 +1,7 @@
 // Save-store timings for a store holding 200 values over the five buckets the game creates:
 // saving every bucket (encode, gzip, Base64 into the preferences, then the atomic flush to a
-// file), the same without the flush, and loading every bucket back.
+// file), the same without the flush, loading every bucket back from the preferences, and the
+// boot's load from the preferences file. Goal: saving and loading each under 2 ms.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -148,5 +149,25 @@ void BM_LoadAllBuckets(benchmark::State& state) {
         state.SkipWithError("the reloaded store lost values");
 }
 BENCHMARK(BM_LoadAllBuckets)->Unit(benchmark::kMicrosecond);
+
+// The boot's whole path: the preferences file read, then a new store initialised over it,
+// which creates the buckets and loads each one.
+void BM_BootFromPreferencesFile(benchmark::State& state) {
+    BenchStore bench;
+    if (!bench.Ready(state) || !bench.store->Save())
+        return;
+    const fs::path file = bench.dir / "prefs.json";
+    std::size_t loaded = 0;
+    for (auto _ : state) {
+        host::Preferences prefs(file);
+        OBCore::SaveDataManager store(&prefs);
+        ProjectSaveDataInterface delegate;
+        store.Initialise(&delegate);
+        loaded = StoredValues(store);
+    }
+    if (loaded != kStoredValues)
+        state.SkipWithError("the booted store lost values");
+}
+BENCHMARK(BM_BootFromPreferencesFile)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include "host/audio/WavFile.h"
 #include "host/core/Log.h"
+#include "host/data/DataFiles.h"
+#include "host/data/Reflection.h"
 
 namespace host {
 
@@ -12,6 +14,32 @@ AudioClip::AudioClip(std::string name, int channels, int frequency, std::vector<
       m_frames(static_cast<int64_t>(samples.size()) / channels),
       m_data(std::move(samples)) {
     m_data.resize(static_cast<size_t>(m_frames * m_channels));  // drop a partial frame
+}
+
+void AudioClip::Reflect(TypeBuilder<AudioClip>& type) {
+    type.Field("file", &AudioClip::m_file);
+}
+
+void AudioClip::OnLoaded() {
+    std::string why;
+    if (m_file.empty() || !DataFiles::IsSafeRelativePath(m_file, &why)) {
+        Log::Error(Path() + ": field \"file\": expected the name of a rendered clip such as " +
+                   "\"Jump.wav\"" + (why.empty() ? std::string() : " (" + why + ")") +
+                   "; the clip stays silent");
+        return;
+    }
+    WavData wav;
+    std::string error;
+    if (!ReadWav(GeneratedDirectory() / m_file, wav, &error)) {
+        Log::Error(Path() + ": the clip stays silent: " + error);
+        return;
+    }
+    m_name = std::filesystem::path(m_file).stem().string();
+    m_channels = wav.channels;
+    m_frequency = wav.sampleRate;
+    m_frames = wav.Frames();
+    m_data = std::move(wav.samples);
+    m_data.resize(static_cast<size_t>(m_frames * m_channels));
 }
 
 AudioClipPtr AudioClip::Load(const std::filesystem::path& path) {

@@ -2,6 +2,12 @@
 // A clip: PCM audio in memory, mono or stereo at any sample rate, shared by
 // every source that plays it. Loaded from WAV files or made in code; playback
 // resamples it to the output rate (see AudioSystem).
+//
+// A clip is also an asset, so data files can refer to it by path:
+//   {"type": "AudioClip", "fields": {"file": "Jump.wav"}}
+// names a WAV file in the folder the build renders the scores into. A file
+// that is missing or unreadable is logged with its path and leaves the clip
+// empty (no samples), which plays nothing.
 
 #include <cstdint>
 #include <filesystem>
@@ -11,13 +17,21 @@
 #include <string_view>
 #include <vector>
 
+#include "host/data/Asset.h"
+
 namespace host {
+
+template <class T>
+class TypeBuilder;
 
 class AudioClip;
 using AudioClipPtr = std::shared_ptr<AudioClip>;  // clips never change once made
 
-class AudioClip {
+class AudioClip final : public Asset {
 public:
+    // The asset's fields (the file name); registered by the game's audio types.
+    static void Reflect(TypeBuilder<AudioClip>& type);
+
     // Loads a WAV file; a missing or unreadable file is logged with its path and gives none.
     static AudioClipPtr Load(const std::filesystem::path& path);
     // Loads `<name>.wav` from the folder the build renders the scores into.
@@ -36,6 +50,8 @@ public:
     int Channels() const { return m_channels; }
     // Sample rate in Hz.
     int Frequency() const { return m_frequency; }
+    // True when the clip has no samples (an asset whose file could not be read).
+    bool IsEmpty() const { return m_frames == 0; }
     // Length in sample frames (one value per channel each).
     int64_t Samples() const { return m_frames; }
     // Length in seconds at the clip's own rate.
@@ -45,13 +61,20 @@ public:
 
     // Use the factories; public only for std::make_shared.
     AudioClip(std::string name, int channels, int frequency, std::vector<float> samples);
+    // An empty clip that an asset file fills; public only for the asset loader.
+    AudioClip() = default;
+
+protected:
+    // Reads the asset's file.
+    void OnLoaded() override;
 
 private:
     std::string m_name;
-    int m_channels;
-    int m_frequency;
-    int64_t m_frames;
+    int m_channels = 1;
+    int m_frequency = 44100;
+    int64_t m_frames = 0;
     std::vector<float> m_data;
+    std::string m_file;  // asset field: WAV file in GeneratedDirectory()
 };
 
 }  // namespace host

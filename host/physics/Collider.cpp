@@ -11,7 +11,7 @@
 namespace host {
 
 using physics_internal::FormatNumber;
-using physics_internal::ObjectPath;
+using physics_internal::ObjectLabel;
 using physics_internal::PlanarAngle;
 using physics_internal::ReadWorldPose;
 
@@ -49,7 +49,7 @@ void Collider::OnDisable() {
 float Collider::CheckedSize(float value, const char* what) const {
     if (value > 0.0f && std::isfinite(value))
         return value;
-    Log::Error(std::string(what) + " of \"" + ObjectPath(GetGameObject()) + "\" is " +
+    Log::Error(std::string(what) + " of " + ObjectLabel(GetGameObject()) + " is " +
                    FormatNumber(value) + ", not a positive size; clamped to " +
                    FormatNumber(kMinSize),
                &GetGameObject());

@@ -6,6 +6,7 @@
 
 #include "host/core/GameObject.h"
 #include "host/core/Log.h"
+#include "host/core/Scene.h"
 #include "host/core/Transform.h"
 
 namespace host::physics_internal {
@@ -52,6 +53,13 @@ std::string ObjectPath(const GameObject& object) {
     return path;
 }
 
+std::string ObjectLabel(const GameObject& object) {
+    std::string label = "\"" + ObjectPath(object) + "\"";
+    if (const Scene* scene = object.GetScene(); scene && !scene->name.empty())
+        label += " in scene \"" + scene->name + "\"";
+    return label;
+}
+
 std::string FormatNumber(float value) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%g", static_cast<double>(value));
@@ -63,8 +71,8 @@ void WarnNoWorld(const Component& component) {
         return;
     g_warnedNoWorld = true;
     Log::Warning("no physics world exists: colliders and bodies do nothing until one is created "
-                 "(first seen on \"" +
-                     ObjectPath(component.GetGameObject()) + "\")",
+                 "(first seen on " +
+                     ObjectLabel(component.GetGameObject()) + ")",
                  &component.GetGameObject());
 }
 

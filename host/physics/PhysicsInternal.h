@@ -35,6 +35,9 @@ bool IsFinitePlanar(Vector3 v);
 
 // "Root/Child/Leaf": where an object sits, for messages.
 std::string ObjectPath(const GameObject& object);
+// The quoted path and, when the object is in a named scene, that scene
+// (loaded from the file of that name): `"Gate/Door" in scene "M01"`.
+std::string ObjectLabel(const GameObject& object);
 // `value` as short text ("0.4", "-1", "nan").
 std::string FormatNumber(float value);
 

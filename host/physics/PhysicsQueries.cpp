@@ -4,9 +4,11 @@
 
 #include <algorithm>
 
+#include "host/core/Random.h"
 #include "host/physics/Box2DShapes.h"
 #include "host/physics/Collider.h"
 #include "host/physics/PhysicsInternal.h"
+#include "host/physics/SphereCollider.h"
 
 namespace host::Physics {
 
@@ -73,6 +75,10 @@ bool ComputePenetration(const Collider& a, Vector3 positionA, Quaternion rotatio
     direction = {n.x, n.y, 0.0f};
     distance = depth;
     return true;
+}
+
+Vector3 RandomPointInSphere(const SphereCollider& sphere) {
+    return sphere.WorldCenter() + Random::InsideUnitSphere() * sphere.WorldRadius();
 }
 
 }  // namespace host::Physics

@@ -6,6 +6,7 @@
 namespace host {
 
 class Collider;
+class SphereCollider;
 
 namespace Physics {
 
@@ -18,6 +19,11 @@ namespace Physics {
 bool ComputePenetration(const Collider& a, Vector3 positionA, Quaternion rotationA,
                         const Collider& b, Vector3 positionB, Quaternion rotationB,
                         Vector3& direction, float& distance);
+
+// A point drawn evenly inside `sphere` as it sits in the world (its centre
+// offset, its transform's pose and largest planar scale), from the shared
+// generator (host::Random), so a seeded run draws the same points.
+Vector3 RandomPointInSphere(const SphereCollider& sphere);
 
 }  // namespace Physics
 }  // namespace host

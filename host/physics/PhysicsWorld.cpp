@@ -18,7 +18,21 @@ using namespace physics_internal;
 
 namespace {
 
-PhysicsWorld* g_current = nullptr;
+// Live worlds, oldest first; the newest is Current(). A list rather than a
+// chain of "previous" pointers, so worlds may be destroyed in any order.
+std::vector<PhysicsWorld*>& LiveWorlds() {
+    static std::vector<PhysicsWorld*> worlds;
+    return worlds;
+}
+
+// True for a gravity with finite x and y; otherwise logs it as a bad setting.
+bool IsUsableGravity(Vector3 gravity) {
+    if (IsFinitePlanar(gravity))
+        return true;
+    Log::Error("physics gravity (" + FormatNumber(gravity.x) + ", " + FormatNumber(gravity.y) +
+               ") is not finite; the world keeps its current gravity");
+    return false;
+}
 
 constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;
@@ -141,13 +155,13 @@ private:
 
 PhysicsWorld::PhysicsWorld(Engine& engine, Vector3 gravity)
     : m_engine(engine),
-      m_gravity(gravity.x, gravity.y, 0.0f),
-      m_world(std::make_unique<b2World>(ToB2(gravity))),
-      m_queue(std::make_unique<ContactQueue>()),
-      m_previous(g_current) {
+      m_gravity(kDefaultGravity),
+      m_world(std::make_unique<b2World>(ToB2(kDefaultGravity))),
+      m_queue(std::make_unique<ContactQueue>()) {
+    SetGravity(gravity);
     m_world->SetContactListener(m_queue.get());
     m_engine.AddHook(this);
-    g_current = this;
+    LiveWorlds().push_back(this);
     ResetNoWorldWarning();
 }
 
@@ -169,15 +183,17 @@ PhysicsWorld::~PhysicsWorld() {
         b->m_pending = false;
     }
     m_world.reset();
-    if (g_current == this)
-        g_current = m_previous;
+    std::erase(LiveWorlds(), this);
 }
 
 PhysicsWorld* PhysicsWorld::Current() {
-    return g_current;
+    const auto& worlds = LiveWorlds();
+    return worlds.empty() ? nullptr : worlds.back();
 }
 
 void PhysicsWorld::SetGravity(Vector3 gravity) {
+    if (!IsUsableGravity(gravity))
+        return;
     m_gravity = {gravity.x, gravity.y, 0.0f};
     m_world->SetGravity(ToB2(gravity));
     for (Rigidbody* b : m_bodies) {
@@ -346,8 +362,8 @@ void PhysicsWorld::Bind(Collider& collider) {
         if (!IsSanePlanar(pose.position) || !std::isfinite(angle)) {
             if (!collider.m_rangeLogged) {
                 collider.m_rangeLogged = true;
-                Log::Error("collider of \"" + ObjectPath(collider.GetGameObject()) +
-                               "\" is out of the sane range at " + Vec2Text(pose.position) +
+                Log::Error("collider of " + ObjectLabel(collider.GetGameObject()) +
+                               " is out of the sane range at " + Vec2Text(pose.position) +
                                "; it waits for a sane position",
                            &collider.GetGameObject());
             }
@@ -487,8 +503,8 @@ void PhysicsWorld::FollowTransform(Collider& collider, float dt) {
     if (!IsSanePlanar(pose.position) || !std::isfinite(angle)) {
         if (!collider.m_rangeLogged) {
             collider.m_rangeLogged = true;
-            Log::Error("collider of \"" + ObjectPath(collider.GetGameObject()) +
-                           "\" was moved out of the sane range to " + Vec2Text(pose.position) +
+            Log::Error("collider of " + ObjectLabel(collider.GetGameObject()) +
+                           " was moved out of the sane range to " + Vec2Text(pose.position) +
                            "; it stays where it was",
                        &collider.GetGameObject());
         }
@@ -622,7 +638,7 @@ void PhysicsWorld::Halt(Rigidbody& body, const char* what, Vector3 value) {
     body.m_halted = true;
     body.m_velocity = {};
     body.m_angularVelocity = 0;
-    Log::Error("Rigidbody of \"" + ObjectPath(body.GetGameObject()) + "\": " + what + " " +
+    Log::Error("Rigidbody of " + ObjectLabel(body.GetGameObject()) + ": " + what + " " +
                    Vec2Text(value) + " left the sane range; the body is stopped",
                &body.GetGameObject());
     if (!body.m_body)

@@ -50,7 +50,8 @@ public:
     // The gravity of the game's project settings.
     static constexpr Vector3 kDefaultGravity{0.0f, -55.0f, 0.0f};
 
-    // Creates the world and hooks it into `engine`'s fixed step.
+    // Creates the world and hooks it into `engine`'s fixed step. A gravity
+    // that is not finite is logged and replaced by kDefaultGravity.
     explicit PhysicsWorld(Engine& engine, Vector3 gravity = kDefaultGravity);
     // Releases every body; components still alive stay inert.
     ~PhysicsWorld() override;
@@ -62,7 +63,8 @@ public:
 
     Engine& GetEngine() const { return m_engine; }
     Vector3 Gravity() const { return m_gravity; }
-    // Sets the acceleration of every body that uses gravity (z ignored).
+    // Sets the acceleration of every body that uses gravity (z ignored); a
+    // value that is not finite is logged and ignored.
     void SetGravity(Vector3 gravity);
 
     // Runs one world step of `dt` seconds (the five stages above). The engine
@@ -115,7 +117,6 @@ private:
     std::vector<Collider*> m_pendingColliders;
     std::vector<Ref<Component>> m_receivers;  // scratch list of a delivery
     bool m_stepping = false;
-    PhysicsWorld* m_previous = nullptr;
 };
 
 }  // namespace host

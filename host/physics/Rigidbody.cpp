@@ -13,7 +13,7 @@
 namespace host {
 
 using physics_internal::FormatNumber;
-using physics_internal::ObjectPath;
+using physics_internal::ObjectLabel;
 
 void Rigidbody::OnEnable() {
     if (PhysicsWorld* world = PhysicsWorld::Current()) {
@@ -55,8 +55,8 @@ void Rigidbody::SetVelocity(Vector3 velocity) {
         if (m_world) {
             m_world->Halt(*this, "velocity", velocity);
         } else {
-            Log::Error("Rigidbody of \"" + ObjectPath(GetGameObject()) +
-                           "\": velocity is not finite; ignored",
+            Log::Error("Rigidbody of " + ObjectLabel(GetGameObject()) +
+                           ": velocity is not finite; ignored",
                        &GetGameObject());
         }
         return;
@@ -93,7 +93,7 @@ void Rigidbody::SetUseGravity(bool useGravity) {
 
 void Rigidbody::SetMass(float mass) {
     if (!(mass > 0.0f) || !std::isfinite(mass)) {
-        Log::Error("Rigidbody mass of \"" + ObjectPath(GetGameObject()) + "\" is " +
+        Log::Error("Rigidbody mass of " + ObjectLabel(GetGameObject()) + " is " +
                        FormatNumber(mass) + ", not positive; clamped to " +
                        FormatNumber(kMinMass),
                    &GetGameObject());
