@@ -79,4 +79,20 @@ TEST(ProgressRunTest, ACorruptBucketEntryBootsWithDefaultsAndKeepsTheOtherBucket
     EXPECT_TRUE(DecodeBucket(after, "BUCKET_USE_STATS").has_value());
 }
 
+TEST(ProgressRunTest, SigtermEndsTheRunWithTheQuitHandlingSoNothingIsLost) {
+    testing_support::TempDir dir;
+    // A run far longer than the test, stopped from outside once it is going.
+    const std::string cmd =
+        std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '") + GATEHOP_BINARY_PATH +
+        "' --headless --frames 2000000000 --start-level 9 --data-dir " + Quoted(dir.Path()) +
+        " >/dev/null 2>&1 & pid=$!; sleep 1.5; kill -TERM $pid; wait $pid; "
+        "echo exit=$?";
+    auto run = e2e::RunShell(cmd);
+    EXPECT_NE(run.output.find("exit=0"), std::string::npos) << run.output;
+    nlohmann::json prefs = ReadJson(dir.Path() / "prefs.json");
+    std::optional<nlohmann::json> gameplay = DecodeBucket(prefs, "BUCKET_GAMEPLAYSUBMODULE");
+    ASSERT_TRUE(gameplay.has_value()) << prefs.dump(2);
+    EXPECT_EQ((*gameplay)["progress_manager_level"], 9);
+}
+
 }  // namespace

@@ -17,12 +17,10 @@ struct RunResult {
     std::string output;  // stdout and stderr
 };
 
-// Runs `gatehop <args>` with the dummy video and audio drivers.
-inline RunResult RunGatehop(const std::string& args) {
-    std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '") +
-                      GATEHOP_BINARY_PATH + "' " + args + " 2>&1";
+// Runs a shell command line; its output and exit code.
+inline RunResult RunShell(const std::string& cmd) {
     RunResult r;
-    FILE* p = popen(cmd.c_str(), "r");
+    FILE* p = popen((cmd + " 2>&1").c_str(), "r");
     if (!p)
         return r;
     char buf[4096];
@@ -32,6 +30,12 @@ inline RunResult RunGatehop(const std::string& args) {
     int status = pclose(p);
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
+}
+
+// Runs `gatehop <args>` with the dummy video and audio drivers.
+inline RunResult RunGatehop(const std::string& args) {
+    return RunShell(std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '") +
+                    GATEHOP_BINARY_PATH + "' " + args);
 }
 
 // The file parsed as JSON; a discarded value when it is missing or bad.
