@@ -12,12 +12,16 @@
 #include "app/GameSession.h"
 #include "app/Options.h"
 #include "app/Report.h"
+#include "host/audio/AudioSystem.h"
 #include "host/core/Log.h"
 #include "host/core/Random.h"
 #include "host/core/Time.h"
 #include "host/platform/InputScript.h"
 #include "host/platform/PointerInput.h"
 #include "host/platform/Window.h"
+#include "host/render/FrameRenderer.h"
+#include "host/render/Screenshot.h"
+#include "host/ui/DeviceScreen.h"
 
 namespace gatehop {
 
@@ -55,6 +59,14 @@ private:
     host::InputScript m_script;
 };
 
+// Writes the screenshot asked for on the command line; false (logged) when it cannot.
+bool WriteScreenshot(const host::Engine& engine, int width, int height, const std::string& file) {
+    std::string error;
+    if (host::SaveScreenshot(engine, width, height, file, &error)) return true;
+    host::Log::Error("the screenshot could not be written: " + error);
+    return false;
+}
+
 int Fail(const std::string& message) {
     std::fprintf(stderr, "gatehop: %s\nRun 'gatehop --help' for the options.\n", message.c_str());
     return 2;
@@ -83,10 +95,13 @@ int RunApp(int argc, char** argv) {
     bool headless = opt.headless;
     host::Window window;
     if (!headless) {
-        if (!host::Window::DisplayAvailable() ||
-            !window.Open("Gatehop", std::min(opt.width, 540), std::min(opt.height, 960))) {
+        if (!host::Window::DisplayAvailable()) {
             std::fprintf(stderr, "gatehop: no display found, running headless\n");
             headless = true;
+        } else if (!window.Open("Gatehop", std::min(opt.width, 540), std::min(opt.height, 960))) {
+            std::fprintf(stderr, "gatehop: %s\nRun 'gatehop --headless' to play without a window.\n",
+                         window.LastError().c_str());
+            return 1;
         }
     }
 
@@ -94,11 +109,17 @@ int RunApp(int argc, char** argv) {
     config.dataDir = opt.dataDir;
     config.bootScene = opt.scene;
     config.startLevel = opt.startLevel;
+    config.audioDevice = !headless;
     config.width = headless ? opt.width : window.Width();
     config.height = headless ? opt.height : window.Height();
+    host::DeviceScreen::SetSize(config.width, config.height);
     GameSession session(config);
+    if (!opt.recordAudioFile.empty()) session.Audio().StartRecording(opt.recordAudioFile);
     host::Engine& engine = session.GetEngine();
     InputRecorder recorder(engine);
+    std::optional<host::FrameRenderer> drawer;
+    if (!headless) drawer.emplace(window.Renderer());
+    bool screenshotTaken = false, screenshotFailed = false;
 
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
@@ -114,8 +135,18 @@ int RunApp(int argc, char** argv) {
         if (!headless) {
             host::WindowEvents ev = window.Poll(engine.Pointer(), &recorder);
             if (ev.quit) break;
-            if (ev.pauseChanged) engine.SendAppPause(ev.paused);
+            if (ev.pauseChanged) {
+                engine.SendAppPause(ev.paused);
+                session.Audio().SetPaused(ev.paused);  // the output holds while the app is away
+            }
+            if (window.Paused()) {
+                // Frame steps stop while the app is away.
+                window.WaitForEvents(100);
+                last = Clock::now();
+                continue;
+            }
             screen = {static_cast<float>(window.Width()), static_cast<float>(window.Height())};
+            host::DeviceScreen::SetSize(window.Width(), window.Height());
             auto now = Clock::now();
             dt = std::chrono::duration<float>(now - last).count();
             last = now;
@@ -127,20 +158,31 @@ int RunApp(int argc, char** argv) {
         auto start = Clock::now();
         session.Step(dt);
         times.Add(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-        if (!headless) {
-            window.Present(host::Color{0.12f, 0.14f, 0.2f});
-            // Pace to the target frame rate where vsync does not.
-            int fps = host::Time::TargetFrameRate();
-            if (fps > 0) {
-                auto budget = std::chrono::duration<double>(1.0 / fps);
-                auto spent = Clock::now() - last;
-                if (spent < budget) std::this_thread::sleep_for(budget - spent);
+        if (!opt.screenshotFile.empty() && frame == opt.screenshotFrame) {
+            screenshotTaken = true;
+            if (!WriteScreenshot(engine, static_cast<int>(screen.x), static_cast<int>(screen.y),
+                                 opt.screenshotFile)) {
+                screenshotFailed = true;
             }
         }
+        if (!headless) {
+            drawer->Render(engine, window.Width(), window.Height());
+            window.Present();
+            window.PaceFrame(host::Time::TargetFrameRate());
+        }
+    }
+    if (!opt.screenshotFile.empty() && !screenshotTaken) {
+        if (opt.screenshotFrame > 0) {
+            host::Log::Warning("the run ended before frame " + std::to_string(opt.screenshotFrame) +
+                               "; the screenshot shows the last frame");
+        }
+        int w = headless ? config.width : window.Width(), h = headless ? config.height : window.Height();
+        if (!WriteScreenshot(engine, w, h, opt.screenshotFile)) screenshotFailed = true;
     }
 
     session.Quit();
-    int code = 0;
+    int code = screenshotFailed ? 1 : 0;
+    if (!opt.recordAudioFile.empty() && !session.Audio().StopRecording()) code = 1;
     if (!opt.recordInputFile.empty()) {
         std::string error;
         if (!recorder.Script().SaveFile(opt.recordInputFile, &error)) {

@@ -2,6 +2,7 @@
 
 #include "game/GameModule.h"
 #include "game/progression/GameProgressManager.h"
+#include "host/audio/AudioSystem.h"
 #include "host/core/Log.h"
 #include "host/data/Reflection.h"
 #include "host/physics/PhysicsWorld.h"
@@ -19,6 +20,10 @@ GameSession::GameSession(const SessionConfig& config) : m_config(config) {
     std::filesystem::path dir =
         config.dataDir.empty() ? host::Preferences::DefaultDataDir() : config.dataDir;
     m_engine->SetPreferences(std::make_unique<host::Preferences>(dir / "prefs.json"));
+    m_audio = std::make_unique<host::AudioSystem>(
+        *m_engine, host::AudioConfig{config.audioDevice ? host::AudioOutput::Device
+                                                        : host::AudioOutput::Offline,
+                                     config.audioKeepSeconds});
     m_scenes = std::make_unique<host::SceneManager>(*m_engine);
     m_physics = std::make_unique<host::PhysicsWorld>(*m_engine);
     if (!m_scenes->LoadSceneNow(config.bootScene)) {
@@ -32,6 +37,7 @@ GameSession::~GameSession() {
     m_scenes.reset();
     // The world releases its bodies before the engine destroys their owners.
     m_physics.reset();
+    m_audio.reset();
     m_engine.reset();
 }
 

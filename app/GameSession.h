@@ -12,6 +12,7 @@
 #include "host/core/Engine.h"
 
 namespace host {
+class AudioSystem;
 class SceneManager;
 class PhysicsWorld;
 }
@@ -23,6 +24,8 @@ struct SessionConfig {
     std::string bootScene = "Boot";
     int width = 720, height = 1280;
     std::optional<int> startLevel;  // overrides the saved level at boot
+    bool audioDevice = false;       // play on the sound card; otherwise mix offline (headless)
+    double audioKeepSeconds = 0;    // offline: seconds of output kept for reading (tests)
 };
 
 class GameSession {
@@ -33,6 +36,7 @@ public:
     host::Engine& GetEngine() { return *m_engine; }
     const host::Engine& GetEngine() const { return *m_engine; }
     host::SceneManager& Scenes() { return *m_scenes; }
+    host::AudioSystem& Audio() { return *m_audio; }
     std::vector<std::string> LoadedSceneNames() const;
     int Width() const { return m_config.width; }
     int Height() const { return m_config.height; }
@@ -45,6 +49,7 @@ public:
 private:
     SessionConfig m_config;
     std::unique_ptr<host::Engine> m_engine;
+    std::unique_ptr<host::AudioSystem> m_audio;
     std::unique_ptr<host::SceneManager> m_scenes;
     std::unique_ptr<host::PhysicsWorld> m_physics;
 };

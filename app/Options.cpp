@@ -35,6 +35,10 @@ std::string UsageText() {
            "  --data-dir DIR          where prefs.json lives (default: the user's data folder)\n"
            "  --size WxH              screen size (headless default 720x1280)\n"
            "  --report FILE           write a JSON summary of the run at exit\n"
+           "  --screenshot FILE       write a PNG of the screen (after the last frame unless\n"
+           "                          --screenshot-frame K names the frame)\n"
+           "  --screenshot-frame K    the frame (from 1) after which the screenshot is taken\n"
+           "  --record-audio FILE.wav write the mixed audio output\n"
            "  --scene NAME            first scene to load (default Boot)\n"
            "  --help                  show this text\n";
 }
@@ -80,6 +84,18 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (!ParseSize(v, o.width, o.height)) {
                 return fail("--size expects WIDTHxHEIGHT between 16 and 16384, got '" + v + "'");
             }
+        } else if (a == "--record-audio") {
+            if (!value(v) || v.empty()) return fail("--record-audio needs a file name");
+            o.recordAudioFile = v;
+        } else if (a == "--screenshot") {
+            if (!value(v) || v.empty()) return fail("--screenshot needs a file name");
+            o.screenshotFile = v;
+        } else if (a == "--screenshot-frame") {
+            if (!value(v)) return fail("--screenshot-frame needs a value");
+            if (!ParseNumber(v, o.screenshotFrame) || o.screenshotFrame < 1) {
+                return fail("--screenshot-frame expects a frame number of 1 or more, got '" + v +
+                            "'");
+            }
         } else if (a == "--input" || a == "--record-input" || a == "--data-dir" ||
                    a == "--report" || a == "--scene") {
             if (!value(v) || v.empty()) return fail(a + " needs a value");
@@ -91,6 +107,9 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         } else {
             return fail("unknown option '" + a + "'");
         }
+    }
+    if (o.screenshotFrame >= 0 && o.screenshotFile.empty()) {
+        return fail("--screenshot-frame needs --screenshot FILE");
     }
     return r;
 }

@@ -20,6 +20,9 @@ struct Options {
     int width = 720;
     int height = 1280;
     std::string reportFile;
+    std::string screenshotFile;    // PNG of the screen after frame screenshotFrame
+    int64_t screenshotFrame = -1;  // -1: after the last frame
+    std::string recordAudioFile;  // WAV of the mixed output
     std::string scene = "Boot";  // first scene loaded
 };
 

@@ -1,10 +1,10 @@
-// Mixing cost: three looping stereo music layers and five effects, each on its
-// own source and group, mixed into one second of 44.1 kHz stereo per
-// iteration. The budget is 2% of a core: under 20 ms per second of output.
+// Mixing cost: the game's three looping stereo music layers and five of its
+// effects, each on its own source and group, mixed into one second of
+// 44.1 kHz stereo per iteration. The budget is 2% of a core: under 20 ms per
+// second of output.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -13,17 +13,6 @@
 #include "host/core/Engine.h"
 
 namespace {
-
-host::AudioClipPtr Tone(int channels, int rate, float seconds, float hz) {
-    const int frames = static_cast<int>(seconds * static_cast<float>(rate));
-    std::vector<float> data(static_cast<size_t>(frames * channels));
-    for (int i = 0; i < frames; ++i) {
-        for (int c = 0; c < channels; ++c)
-            data[static_cast<size_t>(i * channels + c)] =
-                0.2f * std::sin(6.2831853f * hz * static_cast<float>(i) / static_cast<float>(rate));
-    }
-    return host::AudioClip::Create("tone", channels, rate, std::move(data));
-}
 
 void BM_MixOneSecondOfEightSources(benchmark::State& state) {
     host::Engine engine;
@@ -40,15 +29,24 @@ void BM_MixOneSecondOfEightSources(benchmark::State& state) {
         source->SetLoop(true);  // keep every source sounding for the whole run
         source->Play();
     };
-    play(Tone(2, 44100, 16, 220), 0, 1.0f);  // the music layers
-    play(Tone(2, 44100, 16, 330), 2, 1.0f);
-    play(Tone(2, 44100, 16, 440), 3, 1.0f);
-    play(Tone(1, 44100, 0.5f, 600), 1, 1.0f);  // the effects, resampled
-    play(Tone(1, 22050, 0.4f, 300), 4, 1.3f);
-    play(Tone(1, 44100, 0.7f, 500), 5, 0.9f);
-    play(Tone(1, 48000, 2.0f, 900), 6, 1.0f);
-    play(Tone(2, 32000, 0.3f, 700), 1, 1.1f);
-
+    // The game's own clips: the three music layers and five effects, two of
+    // them pitched so they are resampled.
+    struct Entry {
+        const char* clip;
+        size_t group;
+        float pitch;
+    };
+    for (const Entry& e :
+         {Entry{"Music1", 0, 1.0f}, Entry{"Music2", 2, 1.0f}, Entry{"Music3", 3, 1.0f},
+          Entry{"Jump", 4, 1.3f}, Entry{"Squish", 4, 1.0f}, Entry{"Win", 5, 1.0f},
+          Entry{"Fireworks", 6, 0.9f}, Entry{"AutoButton", 1, 1.0f}}) {
+        host::AudioClipPtr clip = host::AudioClip::LoadGenerated(e.clip);
+        if (!clip) {
+            state.SkipWithError("a rendered clip is missing: build the gatehop_audio target");
+            return;
+        }
+        play(std::move(clip), e.group, e.pitch);
+    }
     std::vector<float> out(static_cast<size_t>(host::AudioSystem::kSampleRate) * 2);
     double seconds = 0;
     for (auto _ : state) {

@@ -8,7 +8,7 @@
 // sees hostile input. The store then boots over those preferences, every
 // registered key is read as each value, list and dictionary type, and every
 // bucket that loaded values is saved and loaded again: what the store writes
-// it must read back (with as many values), else the target aborts.
+// it must read back (with as many values as it wrote), else the target aborts.
 //
 //   bucket_load_fuzz -dict=fuzz/save.dict fuzz/corpus/bucket_load
 
@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,10 +59,14 @@ std::string CompressedEntry(std::string base64) {
 
 std::string MakeEntry(uint8_t mode, std::string_view rest) {
     switch (mode % 4) {
-        case 0: return std::string(rest);
-        case 1: return CompressedEntry(std::string(rest));
-        case 2: return CompressedEntry(OBCore::Base64Encode(rest));
-        default: return CompressedEntry(OBCore::Compression::CompressStringGZip(rest).value_or(""));
+        case 0:
+            return std::string(rest);
+        case 1:
+            return CompressedEntry(std::string(rest));
+        case 2:
+            return CompressedEntry(OBCore::Base64Encode(rest));
+        default:
+            return CompressedEntry(OBCore::Compression::CompressStringGZip(rest).value_or(""));
     }
 }
 
@@ -78,6 +83,15 @@ void ReadEveryWay(const SaveDataManager& store, const std::string& key) {
     OBCORE_SAVE_DICTIONARY_TYPES(GATEHOP_FUZZ_DICTIONARY)
 #undef GATEHOP_FUZZ_LIST
 #undef GATEHOP_FUZZ_DICTIONARY
+}
+
+// How many members `table` has once written: the writer turns invalid UTF-8 into U+FFFD, so
+// keys that differ only there become one.
+std::size_t WrittenKeyCount(const OBCore::Hashtable& table) {
+    std::set<std::string> keys;
+    for (const auto& [key, value] : table)
+        keys.insert(OBCore::JsonSerializer::JsonEncode(OBCore::JsonValue(key)).value_or(key));
+    return keys.size();
 }
 
 }  // namespace
@@ -108,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const OBCore::Hashtable& held = bucket->GetData();
         if (held.Empty())
             continue;
-        const std::size_t count = held.Size();
+        const std::size_t count = WrittenKeyCount(held);
         const auto& [name, value] = *held.begin();
         bucket->SetValue(name, OBCore::JsonValue(value));
         if (!bucket->SaveToDisk())

@@ -1,5 +1,6 @@
 #include "game/GameModule.h"
 
+#include "game/core-gameplay/CoreGameplayTypes.h"
 #include "game/framework/FrameworkTypes.h"
 #include "game/framework/boot/Bootstrap.h"
 #include "game/framework/boot/SingletonRegistry.h"
@@ -12,6 +13,7 @@ namespace game {
 void RegisterGameTypes() {
     RegisterFrameworkTypes();
     OBGameplay::RegisterLevelStreamingTypes();
+    RegisterCoreGameplayTypes();
     host::RegisterComponent<OBGameplay::GameProgressManager>("GameProgressManager");
 }
 

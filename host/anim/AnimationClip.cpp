@@ -38,7 +38,8 @@ constexpr const char* kPropertyList =
 
 // Paths are child names joined by '/'; "" is the animated object itself.
 bool IsValidObjectPath(std::string_view path, std::string& why) {
-    if (path.empty()) return true;
+    if (path.empty())
+        return true;
     size_t start = 0;
     while (true) {
         size_t slash = path.find('/', start);
@@ -51,14 +52,16 @@ bool IsValidObjectPath(std::string_view path, std::string& why) {
             why = "\"" + std::string(segment) + "\" (paths only go down to descendants)";
             return false;
         }
-        if (slash == std::string_view::npos) return true;
+        if (slash == std::string_view::npos)
+            return true;
         start = slash + 1;
     }
 }
 
 bool AnyComponentHasMethod(std::string_view method) {
     for (const auto& type : TypeRegistry::Get().Types()) {
-        if (type->Category() == TypeCategory::Component && type->FindMethod(method)) return true;
+        if (type->Category() == TypeCategory::Component && type->FindMethod(method))
+            return true;
     }
     return false;
 }
@@ -71,26 +74,34 @@ std::string Indexed(const char* list, size_t index, const char* field) {
 
 const char* AnimatedPropertyName(AnimatedProperty property) {
     for (const auto& entry : kPropertyNames) {
-        if (entry.property == property) return entry.name;
+        if (entry.property == property)
+            return entry.name;
     }
     return "?";
 }
 
 std::optional<AnimatedProperty> ParseAnimatedProperty(std::string_view name) {
-    if (name == "alpha") return AnimatedProperty::ColourA;
+    if (name == "alpha")
+        return AnimatedProperty::ColourA;
     for (const auto& entry : kPropertyNames) {
-        if (name == entry.name) return entry.property;
+        if (name == entry.name)
+            return entry.property;
     }
     return std::nullopt;
 }
 
 EventArg AnimationEvent::ArgumentFor(EventArg::Kind kind) const {
     switch (kind) {
-        case EventArg::Kind::Bool: return EventArg::Bool(boolArg);
-        case EventArg::Kind::Int: return EventArg::Int(intArg);
-        case EventArg::Kind::Float: return EventArg::Float(floatArg);
-        case EventArg::Kind::String: return EventArg::String(stringArg);
-        case EventArg::Kind::None: break;
+        case EventArg::Kind::Bool:
+            return EventArg::Bool(boolArg);
+        case EventArg::Kind::Int:
+            return EventArg::Int(intArg);
+        case EventArg::Kind::Float:
+            return EventArg::Float(floatArg);
+        case EventArg::Kind::String:
+            return EventArg::String(stringArg);
+        case EventArg::Kind::None:
+            break;
     }
     return {};
 }
@@ -102,12 +113,15 @@ void AnimationClip::Reflect(TypeBuilder<AnimationClip>& type) {
 }
 
 float AnimationClip::Length() const {
-    if (m_length >= 0) return m_length;
+    if (m_length >= 0)
+        return m_length;
     float latest = 0;
     for (const Track& track : m_tracks) {
-        if (!track.curve.Keys().empty()) latest = std::max(latest, track.curve.Keys().back().time);
+        if (!track.curve.Keys().empty())
+            latest = std::max(latest, track.curve.Keys().back().time);
     }
-    if (!m_events.empty()) latest = std::max(latest, m_events.back().time);
+    if (!m_events.empty())
+        latest = std::max(latest, m_events.back().time);
     return latest;
 }
 
@@ -128,8 +142,9 @@ AnimationClip& AnimationClip::AddEvent(AnimationEvent event) {
 }
 
 void AnimationClip::SortEvents() {
-    std::stable_sort(m_events.begin(), m_events.end(),
-                     [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
+    std::stable_sort(
+        m_events.begin(), m_events.end(),
+        [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
 }
 
 void AnimationClip::OnLoaded() {
@@ -159,7 +174,8 @@ void AnimationClip::OnLoaded() {
             LogDataError(site, Indexed("curves", i, "curve"), "expected at least one key");
             continue;
         }
-        m_tracks.push_back({binding.path, *property, std::move(binding.curve), static_cast<int>(i)});
+        m_tracks.push_back(
+            {binding.path, *property, std::move(binding.curve), static_cast<int>(i)});
     }
     m_curves.clear();
 
@@ -202,9 +218,9 @@ void AnimationClip::OnLoaded() {
                 continue;
             }
         } else if (!AnyComponentHasMethod(event.method)) {
-            LogDataError(site, Indexed("events", i, "method"),
-                         "no component type has an event method \"" + event.method +
-                             "\"; event ignored");
+            LogDataError(
+                site, Indexed("events", i, "method"),
+                "no component type has an event method \"" + event.method + "\"; event ignored");
             continue;
         }
         events.push_back(std::move(event));

@@ -3,18 +3,20 @@
 // applies the current state's clip to the object and its descendants.
 //
 // When it advances: each frame in its own late step (OnLateUpdate, after every
-// frame step and the routines; see Engine.h), by the frame's game time
-// (or real time with UpdateMode::UnscaledTime) times its speed. Within an
-// advance: state times move on, exit-time transitions start or finish, the
-// pose is sampled and written, the clip events that were passed fire, then
-// the applied listeners run. A disabled animator (or one on an inactive
-// object) does not advance by itself; Update(dt) advances it by hand at any
-// time, enabled or not.
+// frame step and the routines; see Engine.h), by the frame's game time (or
+// real time with UpdateMode::UnscaledTime) times its speed. Within an advance:
+// state times move on, a cross-fade moves on or ends, the pose is sampled and
+// written (when an exit-time transition is taken, the source's last pose
+// first, then the destination's), the clip events that were passed fire, then
+// the applied listeners run. Late steps run in creation order, so a component
+// that corrects the animated pose uses an applied listener rather than its own
+// late step. A disabled animator (or one on an inactive object) does not
+// advance by itself; Update(dt) advances it by hand at any time, enabled or not.
 //
 // Play and CrossFade take effect at once in the state info, but the pose is
 // written at the next advance (Update(0) writes it now). Disabling keeps the
-// state where it was; the default state is entered when the animator is first
-// enabled, or when a controller is set, if nothing was played before.
+// state where it was. The default state is entered when the animator is first
+// enabled if nothing was played before, and whenever a controller is set.
 //
 // Only layer 0 exists; the layer arguments are there so call sites can name it
 // (-1 means layer 0 too). Another layer is logged and ignored.
@@ -114,6 +116,7 @@ public:
     void RemoveAppliedListeners(const Component& owner);
 
 protected:
+    void OnCreate() override;
     void OnEnable() override;
     void OnLateUpdate() override;
 
@@ -126,7 +129,7 @@ private:
     void Begin(int stateIndex, float normalizedTime);
     void BeginFade(int stateIndex, float seconds, float normalizedTimeOffset);
     void Advance(float scaledDelta);
-    void TakeExitTransition();
+    bool TakeExitTransition();  // true when a transition began
     void WritePose();
     void RunAppliedListeners();
     const AnimatorState* StateOf(const Playback& playback) const;
@@ -140,7 +143,7 @@ private:
     std::unique_ptr<Playback> m_next;  // destination of a cross-fade
     std::unique_ptr<Fade> m_fade;
     std::unique_ptr<PoseWriter> m_pose;  // writes sampled values to the animated objects
-    uint64_t m_playGeneration = 0;  // rises at every Play or fade start
+    uint64_t m_playGeneration = 0;       // rises at every Play or fade start
     bool m_defaultEntered = false;
 
     struct AppliedListener {

@@ -5,6 +5,7 @@
 
 #include "host/anim/StringHash.h"
 #include "host/core/Log.h"
+#include "host/data/Assets.h"
 #include "host/data/JsonRead.h"
 
 namespace host {
@@ -17,9 +18,13 @@ std::string StateField(size_t index, std::string_view field) {
 
 }  // namespace
 
-int32_t AnimatorState::NameHash() const { return StringToHash(name); }
+int32_t AnimatorState::NameHash() const {
+    return StringToHash(name);
+}
 
-float AnimatorState::Length() const { return clip ? clip->Length() : 0.0f; }
+float AnimatorState::Length() const {
+    return clip ? clip->Length() : 0.0f;
+}
 
 void AnimatorController::Reflect(TypeBuilder<AnimatorController>& type) {
     type.Field("defaultState", &AnimatorController::m_defaultState)
@@ -36,7 +41,8 @@ int AnimatorController::AddState(AnimatorState state) {
                    "\" already exists");
         return -1;
     }
-    if (!(state.speed >= 0)) state.speed = 1;
+    if (!(state.speed >= 0))
+        state.speed = 1;
     m_states.push_back(std::move(state));
     return static_cast<int>(m_states.size()) - 1;
 }
@@ -52,7 +58,8 @@ void AnimatorController::SetDefaultState(std::string name) {
 
 const AnimatorState* AnimatorController::FindState(std::string_view name) const {
     for (const AnimatorState& state : m_states) {
-        if (state.name == name) return &state;
+        if (state.name == name)
+            return &state;
     }
     return nullptr;
 }
@@ -64,13 +71,15 @@ const AnimatorState* AnimatorController::FindState(int32_t nameHash) const {
 
 int AnimatorController::IndexOf(int32_t nameHash) const {
     for (size_t i = 0; i < m_states.size(); ++i) {
-        if (m_states[i].NameHash() == nameHash) return static_cast<int>(i);
+        if (m_states[i].NameHash() == nameHash)
+            return static_cast<int>(i);
     }
     return -1;
 }
 
 const AnimatorState* AnimatorController::DefaultState() const {
-    if (m_states.empty()) return nullptr;
+    if (m_states.empty())
+        return nullptr;
     const AnimatorState* named = FindState(m_defaultState);
     return named ? named : &m_states.front();
 }
@@ -92,9 +101,13 @@ void AnimatorController::OnLoaded() {
                          "state \"" + state.name + "\" is listed twice; the later one is ignored");
             continue;
         }
-        if (!state.clip) {
-            LogDataError(site, StateField(i, "clip"),
-                         "state \"" + state.name + "\" has no clip; it plays with length 0");
+        if (!state.clipPath.empty()) {
+            state.clip = Assets::Load<AnimationClip>(state.clipPath);
+            if (!state.clip) {
+                LogDataError(site, StateField(i, "clip"),
+                             "clip \"" + state.clipPath + "\" could not be loaded; state \"" +
+                                 state.name + "\" plays with length 0");
+            }
         }
         if (!(state.speed >= 0) || !std::isfinite(state.speed)) {
             LogDataError(site, StateField(i, "speed"),
@@ -109,8 +122,8 @@ void AnimatorController::OnLoaded() {
         const auto& list = kept[k].transitions;
         for (size_t t = 0; t < list.size(); ++t) {
             AnimatorTransition transition = list[t];
-            const std::string where = StateField(keptSource[k], "transitions[") +
-                                      std::to_string(t) + "]";
+            const std::string where =
+                StateField(keptSource[k], "transitions[") + std::to_string(t) + "]";
             if (!names.count(transition.to)) {
                 LogDataError(site, where + ".to",
                              "no state \"" + transition.to + "\"; transition ignored");
@@ -136,7 +149,8 @@ void AnimatorController::OnLoaded() {
                      "no state \"" + m_defaultState + "\"; the first state is the default");
         m_defaultState.clear();
     }
-    if (m_states.empty()) LogDataError(site, "states", "the controller has no states");
+    if (m_states.empty())
+        LogDataError(site, "states", "the controller has no states");
 }
 
 }  // namespace host

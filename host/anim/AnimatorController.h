@@ -28,7 +28,10 @@ struct AnimatorTransition {
 struct AnimatorState {
     std::string name;
     AssetRef<AnimationClip> clip;  // none plays as a state of length 0
-    float speed = 1;               // multiplies the animator's speed; not negative
+    // The clip's asset path as a file gives it (field "clip"); loaded when the
+    // controller loads, so a missing clip costs only its own state.
+    std::string clipPath;
+    float speed = 1;  // multiplies the animator's speed; not negative
     bool loop = false;
     std::vector<AnimatorTransition> transitions;  // the first whose exit time is reached wins
 
@@ -58,9 +61,9 @@ public:
     const std::string& DefaultStateName() const { return m_defaultState; }
 
 protected:
-    // Validates what was read: duplicate or empty names, a default or a
-    // transition naming no state, states without clips, negative speeds
-    // (each logged with the file and field).
+    // Loads the states' clips and validates what was read: duplicate or empty
+    // names, a default or a transition naming no state, clips that cannot be
+    // loaded, negative speeds (each logged with the file and field).
     void OnLoaded() override;
 
 private:

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "host/audio/AudioClip.h"
+#include "host/core/Log.h"
 #include "host/data/Reflection.h"
 
 namespace host {
@@ -48,14 +49,17 @@ void AudioMixerAsset::OnLoaded() {
             group["parent"] = g.parent;
         json["groups"].push_back(std::move(group));
     }
-    for (const auto& s : m_snapshots) {
+    for (size_t i = 0; i < m_snapshots.size(); ++i) {
+        const AudioMixerSnapshotSpec& s = m_snapshots[i];
         nlohmann::json levels = nlohmann::json::object();
-        for (const auto& level : s.levels) {
-            if (level.group.empty()) {
-                levels[""] = level.volumeDb;  // rejected below as "no such group"
-            } else {
-                levels[level.group] = level.volumeDb;
+        for (size_t j = 0; j < s.levels.size(); ++j) {
+            // An empty name would match every group.
+            if (s.levels[j].group.empty()) {
+                Log::Error("audio mixer " + Path() + ": snapshots[" + std::to_string(i) +
+                           "].levels[" + std::to_string(j) + "].group: a group name is needed");
+                return;
             }
+            levels[s.levels[j].group] = s.levels[j].volumeDb;
         }
         json["snapshots"].push_back({{"name", s.name}, {"levels", std::move(levels)}});
     }

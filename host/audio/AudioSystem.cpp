@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "host/audio/AudioSource.h"
 #include "host/core/Log.h"
@@ -230,8 +231,8 @@ void AudioSystem::FoldMixer(MixerState& s, float* out, int frames) {
 
 int AudioSystem::FramesForThisFrame() {
     if (m_device) {
-        const double queued = QueuedSeconds();
-        return std::max(0, static_cast<int>((kQueueTargetSeconds - queued) * kSampleRate));
+        const double room = kLatencyTargetSeconds - LatencySeconds();
+        return std::max(0, static_cast<int>(room * kSampleRate));
     }
     // Offline, or silent for want of a device: the frame's real time. The frame's
     // samples are rounded to a thousandth, so a float frame time such as 1/60 s
@@ -278,6 +279,7 @@ void AudioSystem::Deliver(std::span<const float> block) {
     if (m_recorder.IsOpen() && !m_recorder.Write(block)) {
         Log::Error("audio: recording to " + m_recorder.Path().string() + " failed; it stops");
         m_recorder.Close();
+        m_recordingFailed = true;
     }
 }
 
@@ -301,9 +303,11 @@ void AudioSystem::SetPaused(bool paused) {
 
 bool AudioSystem::StartRecording(const std::filesystem::path& path) {
     StopRecording();
+    m_recordingFailed = false;
     std::string error;
     if (!m_recorder.Open(path, kChannels, kSampleRate, WavFormat::Pcm16, &error)) {
         Log::Error("audio: cannot record: " + error);
+        m_recordingFailed = true;
         return false;
     }
     return true;
@@ -313,9 +317,9 @@ bool AudioSystem::StopRecording() {
     std::string error;
     if (!m_recorder.Close(&error)) {
         Log::Error("audio: the recording was not written completely: " + error);
-        return false;
+        m_recordingFailed = true;
     }
-    return true;
+    return !m_recordingFailed;
 }
 
 // ---------------------------------------------------------------- device
@@ -354,6 +358,10 @@ bool AudioSystem::OpenDevice() {
         return false;
     }
     m_silentLogged = false;
+    m_deviceBufferSeconds = have.freq > 0 ? static_cast<double>(have.samples) / have.freq : 0;
+    if (m_deviceBufferSeconds >= kLatencyMaxSeconds)
+        Log::Warning("audio: the device's buffer alone holds " +
+                     std::to_string(static_cast<int>(m_deviceBufferSeconds * 1000)) + " ms");
     SDL_PauseAudioDevice(m_device, m_paused ? 1 : 0);
     return true;
 }

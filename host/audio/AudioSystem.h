@@ -5,10 +5,13 @@
 // sends the result on.
 //
 // Output:
-//   Device   queued to the default SDL audio device with SDL_QueueAudio, topped
-//            up each frame to about 50 ms and never beyond 60 ms. Without a
-//            device (no sound card) it runs silent and says so once; when the
-//            device goes away it reopens the default one.
+//   Device   queued to the default SDL audio device with SDL_QueueAudio. Each
+//            frame tops the queue up so that the queue plus the device's own
+//            buffer hold 50 ms (the latency, kept under 60 ms). Without a
+//            device (no sound card) it runs silent and says so once. When the
+//            device goes away (its status reads stopped, a queue write fails,
+//            or a removal event arrives) it reopens the default one, retrying
+//            with a growing pause while none can be opened.
 //   Offline  no device: each frame mixes exactly the frame's real time
 //            (44100 x the unscaled frame time, to a thousandth of a sample, the
 //            fraction carried over: 735 samples a frame at 1/60 s), so a headless
@@ -57,8 +60,9 @@ class AudioSystem final : public EngineHook {
 public:
     static constexpr int kSampleRate = 44100;
     static constexpr int kChannels = 2;
-    static constexpr double kQueueTargetSeconds = 0.05;
-    static constexpr double kQueueMaxSeconds = 0.06;
+    // Output latency (queued audio plus the device's buffer) after a top-up, and its bound.
+    static constexpr double kLatencyTargetSeconds = 0.05;
+    static constexpr double kLatencyMaxSeconds = 0.06;
 
     // Hooks into `engine`; with Device output opens the default device (or runs silent).
     explicit AudioSystem(Engine& engine, AudioConfig config = {});
@@ -77,6 +81,8 @@ public:
     uint32_t DeviceId() const { return m_device; }
     // Seconds of output waiting in the device's queue; 0 without a device.
     double QueuedSeconds() const;
+    // Seconds from mixing a sample to hearing it: the queue plus the device's buffer.
+    double LatencySeconds() const { return m_device ? QueuedSeconds() + m_deviceBufferSeconds : 0; }
 
     // App pause: stops mixing and holds the device; false goes on where it was.
     void SetPaused(bool paused);
@@ -88,7 +94,8 @@ public:
     // Writes everything mixed from now on to a 16-bit stereo WAV file; false (logged with
     // the path) when the file cannot be made. A running recording is finished first.
     bool StartRecording(const std::filesystem::path& path);
-    // Finishes the recording's file; false (logged) when writing failed.
+    // Finishes the recording's file; false (logged) when the latest recording could not be
+    // made or written completely (also when a write failed earlier and stopped it).
     bool StopRecording();
     // True while a recording's file is open.
     bool IsRecording() const { return m_recorder.IsOpen(); }
@@ -151,12 +158,14 @@ private:
     double m_frameRemainder = 0;  // fraction of a sample carried between frames
     bool m_paused = false;
     bool m_offlineFullWarned = false;
+    bool m_recordingFailed = false;  // the latest recording lost output
 
     uint32_t m_device = 0;
-    bool m_audioInit = false;     // SDL's audio subsystem was started here
-    bool m_silentLogged = false;  // "running silent" was said
-    bool m_deviceLost = false;    // a device was open and went away: retry
-    double m_retryAt = 0;         // real time of the next reopen attempt
+    double m_deviceBufferSeconds = 0;  // the open device's own buffer
+    bool m_audioInit = false;          // SDL's audio subsystem was started here
+    bool m_silentLogged = false;       // "running silent" was said
+    bool m_deviceLost = false;         // a device was open and went away: retry
+    double m_retryAt = 0;              // real time of the next reopen attempt
     double m_retryDelay = 1;
 };
 

@@ -1,7 +1,11 @@
 #include "host/data/HostTypes.h"
 
+#include "host/anim/AnimationTypes.h"
 #include "host/data/Reflection.h"
+#include "host/path/PathTypes.h"
 #include "host/physics/PhysicsTypes.h"
+#include "host/render/RenderTypes.h"
+#include "host/ui/UiTypes.h"
 
 namespace host {
 
@@ -11,6 +15,10 @@ void RegisterHostTypes() {
     RegisterComponent<Transform>("Transform");
     RegisterAsset<CurveAsset>("Curve").Field("curve", &CurveAsset::curve);
     RegisterPhysicsTypes();
+    RegisterRenderTypes();
+    RegisterPathTypes();
+    RegisterAnimationTypes();
+    RegisterUiTypes();
 }
 
 }  // namespace host

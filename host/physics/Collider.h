@@ -82,7 +82,7 @@ private:
     PhysicsWorld* m_world = nullptr;
     size_t m_worldIndex = 0;
     b2Fixture* m_fixture = nullptr;
-    b2Body* m_anchor = nullptr;   // own body while it follows its transform
+    b2Body* m_anchor = nullptr;    // own body while it follows its transform
     Rigidbody* m_owner = nullptr;  // the body it is attached to, otherwise
     bool m_pending = false;        // waits to be bound at the next step
     bool m_rangeLogged = false;    // its transform left the sane range (logged once)

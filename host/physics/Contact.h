@@ -12,8 +12,8 @@ class GameObject;
 class Rigidbody;
 
 struct ContactInfo {
-    Collider* thisCollider = nullptr;  // the receiver's own collider in the pair
-    Collider* other = nullptr;         // the collider touched
+    Collider* thisCollider = nullptr;   // the receiver's own collider in the pair
+    Collider* other = nullptr;          // the collider touched
     GameObject* otherObject = nullptr;  // the object the other collider sits on
     Rigidbody* otherBody = nullptr;     // the body the other collider belongs to, if any
     Vector3 normal;                     // unit, pointing from the other collider towards this one

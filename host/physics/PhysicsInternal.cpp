@@ -19,8 +19,8 @@ WorldPose ReadWorldPose(const Transform& transform) {
     // Mirrors Transform::Position/Rotation/LossyScale, composed from the leaf up.
     WorldPose pose{transform.LocalPosition(), transform.LocalRotation(), transform.LocalScale()};
     for (const Transform* a = transform.Parent(); a; a = a->Parent()) {
-        pose.position =
-            a->LocalRotation() * Vector3::Scale(a->LocalScale(), pose.position) + a->LocalPosition();
+        pose.position = a->LocalRotation() * Vector3::Scale(a->LocalScale(), pose.position) +
+                        a->LocalPosition();
         pose.rotation = a->LocalRotation() * pose.rotation;
         pose.scale = Vector3::Scale(a->LocalScale(), pose.scale);
     }
@@ -70,10 +70,11 @@ void WarnNoWorld(const Component& component) {
     if (g_warnedNoWorld)
         return;
     g_warnedNoWorld = true;
-    Log::Warning("no physics world exists: colliders and bodies do nothing until one is created "
-                 "(first seen on " +
-                     ObjectLabel(component.GetGameObject()) + ")",
-                 &component.GetGameObject());
+    Log::Warning(
+        "no physics world exists: colliders and bodies do nothing until one is created "
+        "(first seen on " +
+            ObjectLabel(component.GetGameObject()) + ")",
+        &component.GetGameObject());
 }
 
 void ResetNoWorldWarning() {

@@ -159,6 +159,8 @@ PhysicsWorld::PhysicsWorld(Engine& engine, Vector3 gravity)
       m_world(std::make_unique<b2World>(ToB2(kDefaultGravity))),
       m_queue(std::make_unique<ContactQueue>()) {
     SetGravity(gravity);
+    b2BodyDef ground;
+    m_ground = m_world->CreateBody(&ground);
     m_world->SetContactListener(m_queue.get());
     m_engine.AddHook(this);
     LiveWorlds().push_back(this);
@@ -179,6 +181,7 @@ PhysicsWorld::~PhysicsWorld() {
     for (Rigidbody* b : m_bodies) {
         b->m_world = nullptr;
         b->m_body = nullptr;
+        b->m_constraint = nullptr;
         b->m_attached.clear();
         b->m_pending = false;
     }
@@ -337,7 +340,34 @@ void PhysicsWorld::CreateBody(Rigidbody& body) {
         Halt(body, "position", pose.position);
     } else if (body.m_halted) {
         body.m_body->SetEnabled(false);  // stopped before it had a body
+    } else {
+        UpdateConstraint(body);
     }
+}
+
+void PhysicsWorld::UpdateConstraint(Rigidbody& body) {
+    // Frozen axes are held twice: a joint to the static ground makes the
+    // solver carry the forces along them (so a body on a slope rests rather
+    // than creeping down it), and the step's end puts the frozen coordinates
+    // back exactly. One frozen axis is a line the body slides along; both
+    // frozen, a pin. Either leaves turning to the freeze-rotation flag.
+    if (body.m_constraint) {
+        m_world->DestroyJoint(body.m_constraint);
+        body.m_constraint = nullptr;
+    }
+    if (!body.m_body || body.m_halted || (!body.m_freezePositionX && !body.m_freezePositionY))
+        return;
+    const b2Vec2 anchor = body.m_body->GetPosition();
+    if (body.m_freezePositionX && body.m_freezePositionY) {
+        b2RevoluteJointDef def;
+        def.Initialize(m_ground, body.m_body, anchor);
+        body.m_constraint = m_world->CreateJoint(&def);
+        return;
+    }
+    b2WheelJointDef def;
+    const b2Vec2 freeAxis = body.m_freezePositionX ? b2Vec2(0.0f, 1.0f) : b2Vec2(1.0f, 0.0f);
+    def.Initialize(m_ground, body.m_body, anchor, freeAxis);
+    body.m_constraint = m_world->CreateJoint(&def);
 }
 
 Rigidbody* PhysicsWorld::FindOwner(const Collider& collider) const {
@@ -425,8 +455,9 @@ void PhysicsWorld::ReleaseBody(Rigidbody& body) {
         c->m_fixture = nullptr;  // destroyed with the body
         c->m_owner = nullptr;
     }
-    m_world->DestroyBody(body.m_body);
+    m_world->DestroyBody(body.m_body);  // destroys its joint too
     body.m_body = nullptr;
+    body.m_constraint = nullptr;
     // They go to a body further up, or follow their transforms.
     for (Collider* c : attached)
         MarkPending(*c);
@@ -546,16 +577,17 @@ void PhysicsWorld::SyncBodiesBeforeStep(float dt) {
         const WorldPose pose = ReadWorldPose(rb->GetTransform());
         if (pose.position != rb->m_syncedPosition || pose.rotation != rb->m_syncedRotation) {
             // Moved by script: teleport.
-            const float angle =
-                rb->m_freezeRotation && pose.rotation == rb->m_syncedRotation
-                    ? rb->m_syncedAngle
-                    : PlanarAngle(pose.rotation);
+            const float angle = rb->m_freezeRotation && pose.rotation == rb->m_syncedRotation
+                                    ? rb->m_syncedAngle
+                                    : PlanarAngle(pose.rotation);
             if (!IsSanePlanar(pose.position) || !std::isfinite(angle)) {
                 Halt(*rb, "position", pose.position);
                 continue;
             }
             body->SetTransform(ToB2(pose.position), angle);
             body->SetAwake(true);
+            if (rb->m_constraint)
+                UpdateConstraint(*rb);  // hold the frozen axes at the new place
             rb->m_syncedPosition = pose.position;
             rb->m_syncedRotation = pose.rotation;
             rb->m_syncedAngle = angle;

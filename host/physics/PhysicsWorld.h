@@ -103,6 +103,7 @@ private:
     void SyncBodiesBeforeStep(float dt);
     void SyncBodiesAfterStep(float dt);
     void Halt(Rigidbody& body, const char* why, Vector3 value);
+    void UpdateConstraint(Rigidbody& body);
     void DeliverCalls();
     void DeliverSide(const PendingCall& call, Collider& self, Collider& other, Vector2 normal);
     bool IsLive(const Collider* collider) const;
@@ -110,6 +111,7 @@ private:
     Engine& m_engine;
     Vector3 m_gravity;
     std::unique_ptr<b2World> m_world;
+    b2Body* m_ground = nullptr;  // static anchor of the frozen-axis joints
     std::unique_ptr<ContactQueue> m_queue;
     std::vector<Rigidbody*> m_bodies;
     std::vector<Collider*> m_colliders;

@@ -94,8 +94,7 @@ void Rigidbody::SetUseGravity(bool useGravity) {
 void Rigidbody::SetMass(float mass) {
     if (!(mass > 0.0f) || !std::isfinite(mass)) {
         Log::Error("Rigidbody mass of " + ObjectLabel(GetGameObject()) + " is " +
-                       FormatNumber(mass) + ", not positive; clamped to " +
-                       FormatNumber(kMinMass),
+                       FormatNumber(mass) + ", not positive; clamped to " + FormatNumber(kMinMass),
                    &GetGameObject());
         mass = kMinMass;
     }
@@ -108,12 +107,16 @@ void Rigidbody::SetFreezePositionX(bool freeze) {
     m_freezePositionX = freeze;
     if (freeze)
         SetVelocity({0.0f, Velocity().y, 0.0f});
+    if (m_world && m_body)
+        m_world->UpdateConstraint(*this);
 }
 
 void Rigidbody::SetFreezePositionY(bool freeze) {
     m_freezePositionY = freeze;
     if (freeze)
         SetVelocity({Velocity().x, 0.0f, 0.0f});
+    if (m_world && m_body)
+        m_world->UpdateConstraint(*this);
 }
 
 void Rigidbody::SetFreezeRotation(bool freeze) {

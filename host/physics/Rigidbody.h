@@ -18,6 +18,7 @@
 #include "host/core/Math.h"
 
 class b2Body;
+class b2Joint;
 
 namespace host {
 
@@ -86,19 +87,20 @@ private:
     bool m_freezePositionY = false;
     bool m_freezeRotation = false;
     bool m_continuous = false;
-    Vector3 m_velocity;             // kept until the body exists
-    float m_angularVelocity = 0;    // degrees per second, idem
+    Vector3 m_velocity;           // kept until the body exists
+    float m_angularVelocity = 0;  // degrees per second, idem
 
     // Bookkeeping of the world this body is registered with.
     PhysicsWorld* m_world = nullptr;
     size_t m_worldIndex = 0;
     b2Body* m_body = nullptr;
+    b2Joint* m_constraint = nullptr;  // holds the frozen axes inside the solver
     std::vector<Collider*> m_attached;
-    bool m_pending = false;     // waits to be created at the next step
-    bool m_massDirty = false;   // its shapes changed since the mass was set
+    bool m_pending = false;    // waits to be created at the next step
+    bool m_massDirty = false;  // its shapes changed since the mass was set
     bool m_halted = false;
     bool m_flightOffset = false;  // velocity holds the half-step gravity offset
-    Vector3 m_syncedPosition;      // transform pose last read or written by the world
+    Vector3 m_syncedPosition;     // transform pose last read or written by the world
     Quaternion m_syncedRotation;
     Vector2 m_syncedBodyPosition;  // body position matching m_syncedPosition
     float m_syncedAngle = 0;       // body angle matching m_syncedRotation

@@ -1,8 +1,14 @@
 #pragma once
-// The desktop window and its events: the primary pointer (left mouse button),
-// close and quit requests, focus changes for app pause, F11 for fullscreen.
+// The desktop window and its events. Sizes are in pixels of the drawing
+// surface (high-DPI aware: on a scaled display they exceed the window's
+// size in points). The primary pointer comes from the left mouse button, the
+// first finger of a touch screen, or the space bar (press, hold and release
+// in the middle of the screen, so the game can be played from a keyboard).
+// F11 toggles fullscreen. Minimising, hiding or leaving the window pauses
+// the app; coming back resumes it.
 
-#include <memory>
+#include <chrono>
+#include <cstdint>
 #include <string>
 
 #include "host/core/Math.h"
@@ -30,25 +36,56 @@ public:
 
 class Window {
 public:
-    // Opens a resizable window; false (logged) when there is no display.
-    bool Open(const std::string& title, int width, int height);
+    Window() = default;
     ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Opens a resizable window of `width` x `height` points with an
+    // accelerated renderer (vsync where available; software otherwise). False
+    // when it cannot, with the cause in LastError().
+    bool Open(const std::string& title, int width, int height);
+    const std::string& LastError() const { return m_error; }
+
     // Feeds pointer events into `pointer` (pixels, origin bottom left).
     WindowEvents Poll(PointerInput& pointer, PointerListener* listener);
-    // Clears to `background` and presents.
-    void Present(Color background);
+    // Shows what was drawn into Renderer() since the last call.
+    void Present();
+    // Sleeps what is left of a frame at `fps` since the previous call (vsync
+    // may already have waited); no wait for fps <= 0.
+    void PaceFrame(int fps);
+    // Sleeps until an event arrives or `milliseconds` pass (while paused).
+    void WaitForEvents(int milliseconds);
+
+    // Drawing surface size in pixels.
     int Width() const { return m_width; }
     int Height() const { return m_height; }
+    bool Paused() const { return m_paused; }
+    bool Fullscreen() const { return m_fullscreen; }
+    bool VsyncActive() const { return m_vsync; }
     SDL_Renderer* Renderer() const { return m_renderer; }
 
     // Whether a display is reachable (X11 or Wayland variables, not the dummy driver).
     static bool DisplayAvailable();
 
 private:
+    void UpdateSize();
+    void SetPaused(bool paused, WindowEvents& out);
+    Vector2 FromPoints(int x, int y) const;  // window points to pointer pixels
+    Vector2 Centre() const;
+
     SDL_Window* m_window = nullptr;
     SDL_Renderer* m_renderer = nullptr;
-    int m_width = 0, m_height = 0;
+    bool m_videoStarted = false;
+    std::string m_error;
+    int m_width = 0, m_height = 0;              // pixels
+    int m_pointsWidth = 0, m_pointsHeight = 0;  // window points
     bool m_fullscreen = false;
+    bool m_vsync = false;
+    bool m_paused = false;
+    bool m_spaceHeld = false;
+    int64_t m_finger = -1;  // the touch finger acting as the pointer, -1: none
+    std::chrono::steady_clock::time_point m_lastFrame = std::chrono::steady_clock::now();
 };
 
 }  // namespace host

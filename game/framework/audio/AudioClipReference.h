@@ -1,17 +1,25 @@
 #pragma once
-// A clip of the sound list with the volume it plays at.
+// A clip of the sound list with the volume it plays at. In data files:
+//   {"audioClip": "audio/clips/Jump", "volume": 0.8}
 
-#include <memory>
+#include "host/audio/AudioClip.h"
+#include "host/data/Asset.h"
 
 namespace host {
-class AudioClip;
+template <class T>
+class TypeBuilder;
 }
 
 namespace OBAudio {
 
 struct AudioClipReference {
-    std::shared_ptr<host::AudioClip> audioClip;  // none: plays nothing
+    host::AssetRef<host::AudioClip> audioClip;  // none (or empty): plays nothing
     float volume = 1.0f;
+
+    // True when there is something to play.
+    bool HasClip() const { return audioClip && !audioClip->IsEmpty(); }
+
+    static void Reflect(host::TypeBuilder<AudioClipReference>& type);
 };
 
 }  // namespace OBAudio

@@ -6,11 +6,9 @@
 #include <memory>
 #include <vector>
 
-namespace OBUserInterface {
-class PopUpBase;
-}
-
 namespace OBCore {
+
+class PopUpBase;
 
 // A list of subscribers invoked in subscription order. Subscribing during a
 // raise affects only later raises.
@@ -51,16 +49,16 @@ private:
 class CoreEvents {
 public:
     static inline EventList<> SystemBackPressed;
-    static inline EventList<OBUserInterface::PopUpBase*> PopupShown;
-    static inline EventList<OBUserInterface::PopUpBase*> PopupClosed;
+    static inline EventList<PopUpBase*> PopupShown;
+    static inline EventList<PopUpBase*> PopupClosed;
     static inline EventList<bool> HighPriorityPause;
     static inline EventList<bool> LowPriorityPause;
     static inline EventList<> HighPriorityQuit;
     static inline EventList<> LowPriorityQuit;
 
     static void SendSystemBackPressedEvent() { SystemBackPressed.Send(); }
-    static void SendPopupShownEvent(OBUserInterface::PopUpBase* popup) { PopupShown.Send(popup); }
-    static void SendPopupClosedEvent(OBUserInterface::PopUpBase* popup) { PopupClosed.Send(popup); }
+    static void SendPopupShownEvent(PopUpBase* popup) { PopupShown.Send(popup); }
+    static void SendPopupClosedEvent(PopUpBase* popup) { PopupClosed.Send(popup); }
     static void SendHighPriorityPauseEvent(bool paused) { HighPriorityPause.Send(paused); }
     static void SendLowPriorityPauseEvent(bool paused) { LowPriorityPause.Send(paused); }
     static void SendHighPriorityQuitEvent() { HighPriorityQuit.Send(); }

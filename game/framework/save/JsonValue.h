@@ -44,11 +44,11 @@ public:
     bool Erase(std::string_view key);
     void Clear();
 
-    std::size_t Size() const { return m_members.size(); }
-    bool Empty() const { return m_members.empty(); }
+    std::size_t Size() const;
+    bool Empty() const;
     // Members in insertion order.
-    std::vector<Member>::const_iterator begin() const { return m_members.begin(); }
-    std::vector<Member>::const_iterator end() const { return m_members.end(); }
+    std::vector<Member>::const_iterator begin() const;
+    std::vector<Member>::const_iterator end() const;
 
     // Same keys with equal values, whatever the order.
     bool operator==(const Hashtable& other) const;
@@ -101,5 +101,19 @@ public:
 private:
     Storage m_value;
 };
+
+// Defined once JsonValue is complete: Member holds one, and clang needs the whole type there.
+inline std::size_t Hashtable::Size() const {
+    return m_members.size();
+}
+inline bool Hashtable::Empty() const {
+    return m_members.empty();
+}
+inline std::vector<Hashtable::Member>::const_iterator Hashtable::begin() const {
+    return m_members.begin();
+}
+inline std::vector<Hashtable::Member>::const_iterator Hashtable::end() const {
+    return m_members.end();
+}
 
 }  // namespace OBCore

@@ -5,10 +5,14 @@
 // beyond those compiled into the store (see OBCORE_SAVE_LIST_TYPES); T, K and V need
 // nlohmann_json conversions.
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -57,13 +61,65 @@ std::optional<std::string> WriteEngineJson(const Holder& holder, std::string& pr
     }
 }
 
+// Whether the number `value` converts to the element type T without overflow. The library's
+// conversion of an out-of-range number is undefined (from a float) or wraps (from an
+// integer), so stored text must not reach it. Other values are left to the conversion.
+template <class T>
+bool NumberFits(const nlohmann::json& value) {
+    if constexpr (std::is_integral_v<T> && std::is_signed_v<T>) {
+        constexpr auto low = std::numeric_limits<T>::min();
+        constexpr auto high = std::numeric_limits<T>::max();
+        if (value.is_number_unsigned())
+            return value.get<std::uint64_t>() <= static_cast<std::uint64_t>(high);
+        if (value.is_number_integer()) {
+            const std::int64_t v = value.get<std::int64_t>();
+            return v >= low && v <= high;
+        }
+        if (value.is_number_float()) {
+            // Converting truncates; -low is 2^(bits-1), exact as a double, unlike high.
+            const double whole = std::trunc(value.get<double>());
+            return whole >= static_cast<double>(low) && whole < -static_cast<double>(low);
+        }
+    } else if constexpr (std::is_floating_point_v<T>) {
+        if (value.is_number_float())
+            return std::fabs(value.get<double>()) <= std::numeric_limits<T>::max();
+    }
+    return true;
+}
+
+// Whether every number in the array member `name` of `j` fits T (true when it is no array).
+template <class T>
+bool ArrayNumbersFit(const nlohmann::json& j, const char* name) {
+    const auto it = j.find(name);
+    if (it == j.end() || !it->is_array())
+        return true;
+    for (const nlohmann::json& element : *it) {
+        if (!NumberFits<T>(element))
+            return false;
+    }
+    return true;
+}
+
+template <class T>
+bool NumbersFit(const nlohmann::json& j, const SaveDataManager::ListSaveHolder<T>&) {
+    return ArrayNumbersFit<T>(j, "savedList");
+}
+template <class K, class V>
+bool NumbersFit(const nlohmann::json& j, const SaveDataManager::TemplateDictionary<K, V>&) {
+    return ArrayNumbersFit<K>(j, "key") && ArrayNumbersFit<V>(j, "value");
+}
+
 // Reads `text` into `holder`; false with `problem` set when it is not an object of the
-// expected shape.
+// expected shape or holds a number out of range for its element type.
 template <class Holder>
 bool ReadEngineJson(const std::string& text, Holder& holder, std::string& problem) {
     const nlohmann::json j = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (j.is_discarded() || !j.is_object()) {
         problem = j.is_discarded() ? "not JSON" : "not a JSON object";
+        return false;
+    }
+    if (!NumbersFit(j, holder)) {
+        problem = "a number is out of range for the element type";
         return false;
     }
     try {

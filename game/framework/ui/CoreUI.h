@@ -1,6 +1,6 @@
 #pragma once
-// The core UI service: the info popup and the UI canvas, handed out by the
-// boot scene's core UI interface.
+// The core UI service: shows the info popup and hands out the UI canvas,
+// both taken from the boot scene's core UI interface.
 
 #include <functional>
 #include <string>
@@ -10,7 +10,9 @@
 
 namespace host {
 class GameObject;
-}
+template <class T>
+class TypeBuilder;
+}  // namespace host
 
 namespace OBCore {
 
@@ -19,15 +21,20 @@ public:
     class IDelegate {
     public:
         virtual ~IDelegate() = default;
+        // The info popup template, or none.
         virtual host::GameObject* GetInfoPopUp() = 0;
+        // The force-connection popup template, or none.
         virtual host::GameObject* GetForceConnectionPopUp() = 0;
+        // The UI canvas object popups go on, or none.
         virtual host::GameObject* GetCanvas() = 0;
     };
 
     void Initialise(IDelegate* del) { m_delegate = del; }
-    // Shows the info popup; nothing without a delegate.
+    // Shows the info popup with the closed callback; a non-empty override
+    // replaces its body text. Nothing without a delegate (or, logged,
+    // without an info popup template).
     void ShowInfoPopUp(std::function<void()> closedCallback, const std::string& overrideBodyText);
-    // The UI canvas, or none.
+    // The delegate's UI canvas, or none.
     host::GameObject* GetCanvas() const { return m_delegate ? m_delegate->GetCanvas() : nullptr; }
     IDelegate* Delegate() const { return m_delegate; }
 
@@ -35,17 +42,22 @@ private:
     IDelegate* m_delegate = nullptr;
 };
 
-// The boot scene's component that holds the UI templates and the canvas.
+// The boot scene's component that holds the UI templates (as resource paths,
+// e.g. "Prefabs/Popups/PopUpInfo") and the UI canvas object.
 class CoreUIInterface : public BaseBehaviour, public CoreUI::IDelegate {
 public:
-    host::GameObject* GetDebugMenu() { return m_debugMenu.Get(); }
-    host::GameObject* GetInfoPopUp() override { return m_infoPopUp.Get(); }
-    host::GameObject* GetForceConnectionPopUp() override { return m_forceConnectionPopUp.Get(); }
+    static void Reflect(host::TypeBuilder<CoreUIInterface>& type);
+
+    // Each template getter loads the template at its path; none (logged)
+    // when the path is set but cannot be loaded, none when it is empty.
+    host::GameObject* GetDebugMenu();
+    host::GameObject* GetInfoPopUp() override;
+    host::GameObject* GetForceConnectionPopUp() override;
     host::GameObject* GetCanvas() override { return m_canvas.Get(); }
 
-    host::Ref<host::GameObject> m_debugMenu;
-    host::Ref<host::GameObject> m_infoPopUp;
-    host::Ref<host::GameObject> m_forceConnectionPopUp;
+    std::string m_debugMenu;
+    std::string m_infoPopUp;
+    std::string m_forceConnectionPopUp;
     host::Ref<host::GameObject> m_canvas;
 };
 

@@ -6,7 +6,12 @@
 #include <set>
 
 #include "LevelStreamingFixture.h"
+#include "game/core-gameplay/CoreGameplayTypes.h"
+#include "game/core-gameplay/Gate.h"
+#include "game/core-gameplay/GateChunk.h"
+#include "game/core-gameplay/GateColour.h"
 #include "host/core/Log.h"
+#include "host/physics/PhysicsWorld.h"
 
 namespace level_streaming_test {
 namespace {
@@ -40,7 +45,12 @@ TEST(ChunksTest, LevelSizeClampsToTheSizeTable) {
     }
 }
 
-class ChunkScenesTest : public StreamingTest {};
+// The chunk scenes hold the jump loop's components too.
+class ChunkScenesTest : public StreamingTest {
+protected:
+    ChunkScenesTest() { RegisterCoreGameplayTypes(); }
+    host::PhysicsWorld physics{engine};
+};
 
 TEST_F(ChunkScenesTest, EveryCatalogueNameIsAChunkSceneWithAGateAndItsFamilySpacing) {
     std::set<std::string> named = {std::string(Chunks::StarterChunk)};
@@ -61,10 +71,24 @@ TEST_F(ChunkScenesTest, EveryCatalogueNameIsAChunkSceneWithAGateAndItsFamilySpac
         Chunk* chunk = scene->roots[0]->GetComponent<Chunk>();
         ASSERT_TRUE(chunk) << name;
         EXPECT_EQ(chunk->EndPoint(), Vector3(0, spacing, 0)) << name;
-        EXPECT_TRUE(chunk->GetTransform().Find("Gate")) << name << " has a Gate child";
+        host::Transform* gateObject = chunk->GetTransform().Find("Gate");
+        ASSERT_TRUE(gateObject) << name << " has a Gate child";
+        std::vector<Gate*> gates;
+        scene->roots[0]->GetComponentsInChildren(gates, true);
+        ASSERT_EQ(gates.size(), 1u) << name << " holds exactly one gate";
+        EXPECT_EQ(gates[0], gateObject->GetGameObject().GetComponent<Gate>()) << name;
+        // The gate sits at the chunk's end, where the next chunk starts.
+        EXPECT_EQ(gateObject->LocalPosition(), Vector3(0, spacing, 0)) << name;
+        const GateChunk* marker = scene->roots[0]->GetComponent<GateChunk>();
+        ASSERT_TRUE(marker) << name;
+        EXPECT_EQ(marker->GetGate(), gates[0]) << name;
+        EXPECT_EQ(marker->GetChunk(), chunk) << name;
+        EXPECT_TRUE(scene->roots[0]->GetComponent<GateColour>()) << name;
     }
-    EXPECT_EQ(log.Count(LogLevel::Error), 0);
-    EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+    for (const host::LogEntry& entry : log.Entries()) {
+        if (entry.level != LogLevel::Info)
+            ADD_FAILURE() << "loading the chunk scenes logged: " << entry.message;
+    }
 }
 
 // Scene and asset files naming the types, fields and enum values.

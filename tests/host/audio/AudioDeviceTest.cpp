@@ -49,15 +49,17 @@ TEST(AudioDeviceTest, QueuesToTheDeviceWithinTheLatencyBound) {
     AudioSystem audio(engine);
     ASSERT_TRUE(audio.HasDevice());
     PlayTone(5);
-    double most = 0;
+    double most = 0, least = 1;
     for (int i = 0; i < 20; ++i) {
         engine.RunFrame(1.0f / 60.0f);
-        most = std::max(most, audio.QueuedSeconds());
+        most = std::max(most, audio.LatencySeconds());
+        least = std::min(least, audio.QueuedSeconds());
         std::this_thread::sleep_for(std::chrono::milliseconds(16));
     }
     EXPECT_GT(audio.MixedFrames(), 0);
-    EXPECT_GT(most, 0.02);
-    EXPECT_LE(most, AudioSystem::kQueueMaxSeconds);
+    EXPECT_GT(least, 0.0) << "each frame tops the queue up";
+    EXPECT_GT(audio.LatencySeconds(), audio.QueuedSeconds()) << "the device's buffer counts";
+    EXPECT_LE(most, AudioSystem::kLatencyMaxSeconds);
     audio.SetPaused(true);
     EXPECT_EQ(SDL_GetAudioDeviceStatus(audio.DeviceId()), SDL_AUDIO_PAUSED);
     const int64_t mixed = audio.MixedFrames();

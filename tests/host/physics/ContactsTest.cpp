@@ -57,32 +57,59 @@ TEST_P(LandingTest, FallingBodyRaisesOneBeginEachSideAndRestsOnTop) {
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, LandingTest,
-    ::testing::Values(
-        LandingCase{"BoxOnBox", [](GameObject* f) { PhysicsTest::Box(f, {4, 0.4f, 1}); },
-                    [](GameObject* b) { PhysicsTest::Body(b); }},
-        LandingCase{"BoxOnScaledBox",
-                    [](GameObject* f) {
-                        f->GetTransform().SetLocalScale({4, 0.4f, 1});
-                        PhysicsTest::Box(f, {1, 1, 1});
-                    },
-                    [](GameObject* b) { PhysicsTest::Body(b); }},
-        LandingCase{"BoxOnMeshBounds",
-                    [](GameObject* f) {
-                        f->AddComponent<MeshCollider>()->SetSize({4, 0.4f, 1});
-                    },
-                    [](GameObject* b) { PhysicsTest::Body(b); }},
-        LandingCase{"SphereOnBox", [](GameObject* f) { PhysicsTest::Box(f, {4, 0.4f, 1}); },
-                    [](GameObject* b) {
-                        b->AddComponent<Rigidbody>();
-                        b->AddComponent<SphereCollider>()->SetRadius(0.5f);
-                    }},
-        LandingCase{"BoxOnOffsetBox",
-                    [](GameObject* f) {
-                        f->GetTransform().SetPosition({0, -1, 0});
-                        PhysicsTest::Box(f, {4, 0.4f, 1})->SetCenter({0, 1, 0});
-                    },
-                    [](GameObject* b) { PhysicsTest::Body(b); }}),
+    ::testing::Values(LandingCase{"BoxOnBox",
+                                  [](GameObject* f) {
+                                      PhysicsTest::Box(f, {4, 0.4f, 1});
+                                  },
+                                  [](GameObject* b) { PhysicsTest::Body(b); }},
+                      LandingCase{"BoxOnScaledBox",
+                                  [](GameObject* f) {
+                                      f->GetTransform().SetLocalScale({4, 0.4f, 1});
+                                      PhysicsTest::Box(f, {1, 1, 1});
+                                  },
+                                  [](GameObject* b) { PhysicsTest::Body(b); }},
+                      LandingCase{"BoxOnMeshBounds",
+                                  [](GameObject* f) {
+                                      f->AddComponent<MeshCollider>()->SetSize({4, 0.4f, 1});
+                                  },
+                                  [](GameObject* b) { PhysicsTest::Body(b); }},
+                      LandingCase{"SphereOnBox",
+                                  [](GameObject* f) {
+                                      PhysicsTest::Box(f, {4, 0.4f, 1});
+                                  },
+                                  [](GameObject* b) {
+                                      b->AddComponent<Rigidbody>();
+                                      b->AddComponent<SphereCollider>()->SetRadius(0.5f);
+                                  }},
+                      LandingCase{"BoxOnOffsetBox",
+                                  [](GameObject* f) {
+                                      f->GetTransform().SetPosition({0, -1, 0});
+                                      PhysicsTest::Box(f, {4, 0.4f, 1})->SetCenter({0, 1, 0});
+                                  },
+                                  [](GameObject* b) { PhysicsTest::Body(b); }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Each landing of a jump is a new contact: the pair parted in between.
+TEST_F(PhysicsTest, PairThatPartsAndTouchesAgainBeginsAgain) {
+    GameObject* floor = Object("Floor", {0, 0, 0});
+    Box(floor, {4, 0.4f, 1});
+    GameObject* body = Object("Animal", {0, 0.7f, 0});
+    Rigidbody* rb = Body(body);
+    ContactRecorder* floorLog = Record(floor);
+    ContactRecorder* bodyLog = Record(body);
+    Step(10);
+    ASSERT_EQ(bodyLog->Count(Received::ContactBegin), 1);
+
+    for (int jump = 0; jump < 2; ++jump) {
+        rb->SetVelocity({0, 10, 0});
+        Step(50);  // up and back down in 0.36 s, then resting
+    }
+    for (ContactRecorder* log : {floorLog, bodyLog}) {
+        EXPECT_EQ(log->Count(Received::ContactBegin), 3);
+        EXPECT_EQ(log->Count(Received::ContactEnd), 2);
+    }
+    EXPECT_NEAR(body->GetTransform().Position().y, 0.7f, 0.01f);
+}
 
 // ---------------------------------------------------------------- triggers
 
@@ -242,9 +269,9 @@ INSTANTIATE_TEST_SUITE_P(
     Actions, ReceiverChangesTest,
     ::testing::Values(
         ReceiverCase{"Nothing", [](ContactRecorder&, const ContactInfo&) {}, 4},
-        ReceiverCase{"DestroyOtherNow",
-                     [](ContactRecorder&, const ContactInfo& c) { DestroyImmediate(c.otherObject); },
-                     1},
+        ReceiverCase{
+            "DestroyOtherNow",
+            [](ContactRecorder&, const ContactInfo& c) { DestroyImmediate(c.otherObject); }, 1},
         ReceiverCase{"DestroySelfNow",
                      [](ContactRecorder& self, const ContactInfo&) {
                          DestroyImmediate(&self.GetGameObject());
@@ -254,11 +281,9 @@ INSTANTIATE_TEST_SUITE_P(
                      [](ContactRecorder&, const ContactInfo& c) { Destroy(c.otherObject); }, 4},
         ReceiverCase{"DisableOtherCollider",
                      [](ContactRecorder&, const ContactInfo& c) { c.other->SetEnabled(false); }, 1},
-        ReceiverCase{"DisableOwnCollider",
-                     [](ContactRecorder&, const ContactInfo& c) {
-                         c.thisCollider->SetEnabled(false);
-                     },
-                     1},
+        ReceiverCase{
+            "DisableOwnCollider",
+            [](ContactRecorder&, const ContactInfo& c) { c.thisCollider->SetEnabled(false); }, 1},
         ReceiverCase{"DestroyOwnRecorder",
                      [](ContactRecorder& self, const ContactInfo&) { DestroyImmediate(&self); },
                      4}),

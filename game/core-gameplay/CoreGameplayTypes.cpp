@@ -1,0 +1,25 @@
+#include "game/core-gameplay/CoreGameplayTypes.h"
+
+#include "game/core-gameplay/Animal.h"
+#include "game/core-gameplay/DottedLineRender.h"
+#include "game/core-gameplay/Flag.h"
+#include "game/core-gameplay/Gate.h"
+#include "game/core-gameplay/GateChunk.h"
+#include "game/core-gameplay/GateColour.h"
+#include "game/core-gameplay/GateFake.h"
+#include "game/core-gameplay/Hazard.h"
+#include "game/core-gameplay/ThrowAim.h"
+#include "host/data/Reflection.h"
+
+void RegisterCoreGameplayTypes() {
+    host::RegisterComponent<Gate>("Gate");
+    host::RegisterComponent<GateFake>("GateFake");
+    host::RegisterComponent<GateColour>("GateColour");
+    host::RegisterComponent<Flag>("Flag");
+    host::RegisterComponent<Hazard>("Hazard");
+    host::RegisterComponent<GateChunk>("GateChunk");
+    host::RegisterComponent<Character>("Character");
+    host::RegisterComponent<Animal>("Animal");
+    host::RegisterComponent<DottedLineRender>("DottedLineRender");
+    host::RegisterComponent<ThrowAim>("ThrowAim");
+}

@@ -1,0 +1,110 @@
+#include "host/render/Camera.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "host/core/Engine.h"
+#include "host/core/Log.h"
+#include "host/core/Transform.h"
+#include "host/ui/DeviceScreen.h"
+
+namespace host {
+
+Vector2 CameraView::ToScreen(Vector3 v) const {
+    float nx, ny;
+    if (orthographic) {
+        nx = v.x / (orthoHalfHeight * aspect);
+        ny = v.y / orthoHalfHeight;
+    } else {
+        float z = std::max(v.z, 1e-6f);
+        nx = v.x / (z * tanHalfFov * aspect);
+        ny = v.y / (z * tanHalfFov);
+    }
+    return {pixels.x + (nx * 0.5f + 0.5f) * pixels.width,
+            pixels.y + (0.5f - ny * 0.5f) * pixels.height};
+}
+
+bool CameraView::SphereVisible(Vector3 c, float r) const {
+    if (c.z + r < nearClip || c.z - r > farClip)
+        return false;
+    if (orthographic) {
+        return std::fabs(c.x) - r <= orthoHalfHeight * aspect &&
+               std::fabs(c.y) - r <= orthoHalfHeight;
+    }
+    // Side planes through the eye: inside when x * cos - ... >= -r, with unit normals.
+    auto outside = [&](float coord, float tanHalf) {
+        float inv = 1.0f / std::sqrt(1.0f + tanHalf * tanHalf);
+        return (c.z * tanHalf - std::fabs(coord)) * inv < -r;
+    };
+    return !outside(c.x, tanHalfFov * aspect) && !outside(c.y, tanHalfFov);
+}
+
+Vector3 CameraView::ToEye(Vector3 v) const {
+    if (orthographic)
+        return {0, 0, -1};
+    return (Vector3::Zero() - v).Normalized();
+}
+
+Camera* Camera::Main() {
+    Engine* engine = Engine::Current();
+    if (!engine)
+        return nullptr;
+    Camera* first = nullptr;
+    for (Camera* c : engine->FindObjectsOfType<Camera>()) {
+        if (!c->IsActiveAndEnabled())
+            continue;
+        if (c->GetGameObject().CompareTag("MainCamera"))
+            return c;
+        if (!first)
+            first = c;
+    }
+    return first;
+}
+
+void Camera::OnCreate() {
+    // Repair values no projection can use, so a bad scene still draws.
+    if (!(m_fieldOfView > 0.1f && m_fieldOfView < 179.0f)) {
+        Log::Error("Camera: fieldOfView " + std::to_string(m_fieldOfView) +
+                       " is outside (0.1, 179) degrees; 60 used",
+                   this);
+        m_fieldOfView = 60;
+    }
+    if (!(m_nearClipPlane > 0) || !(m_farClipPlane > m_nearClipPlane)) {
+        Log::Error("Camera: expected 0 < nearClipPlane < farClipPlane; 0.3 and 1000 used", this);
+        m_nearClipPlane = 0.3f;
+        m_farClipPlane = 1000;
+    }
+    if (!(m_orthographicSize > 0)) {
+        Log::Error("Camera: orthographicSize must be positive; 5 used", this);
+        m_orthographicSize = 5;
+    }
+}
+
+CameraView Camera::ViewFor(int width, int height) const {
+    CameraView v;
+    const Transform& t = GetTransform();
+    v.eye = t.Position();
+    v.inverseRotation = t.Rotation().Inverse();
+    v.orthographic = m_orthographic;
+    v.tanHalfFov = std::tan(Mathf::Clamp(m_fieldOfView, 0.1f, 179.0f) * 0.5f * Mathf::DEG2RAD);
+    v.orthoHalfHeight = m_orthographicSize > 0 ? m_orthographicSize : 5;
+    v.nearClip = m_nearClipPlane > 0 ? m_nearClipPlane : 0.3f;
+    v.farClip = m_farClipPlane > v.nearClip ? m_farClipPlane : v.nearClip + 1000;
+    // The viewport is clipped to the screen, as fractions.
+    float x0 = Mathf::Clamp01(m_rect.x), y0 = Mathf::Clamp01(m_rect.y);
+    float x1 = Mathf::Clamp01(m_rect.x + m_rect.width),
+          y1 = Mathf::Clamp01(m_rect.y + m_rect.height);
+    float w = static_cast<float>(width), h = static_cast<float>(height);
+    v.pixels = {x0 * w, (1.0f - y1) * h, (x1 - x0) * w, (y1 - y0) * h};
+    v.aspect = v.pixels.height > 0 ? v.pixels.width / v.pixels.height : 1.0f;
+    return v;
+}
+
+Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
+    CameraView v = ViewFor(DeviceScreen::Width(), DeviceScreen::Height());
+    Vector3 view = v.ToView(world);
+    Vector2 s = v.ToScreen(view);
+    return {s.x, static_cast<float>(DeviceScreen::Height()) - s.y, view.z};
+}
+
+}  // namespace host

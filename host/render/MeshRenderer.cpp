@@ -1,0 +1,31 @@
+#include "host/render/MeshRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "host/core/Transform.h"
+#include "host/render/RenderBounds.h"
+
+namespace host {
+
+void MeshRenderer::SetPrimitive(PrimitiveType type) {
+    m_primitive = type;
+}
+
+const Mesh& MeshRenderer::GetMesh() const {
+    if (m_customMesh)
+        return *m_customMesh;
+    return *PrimitiveMesh(m_primitive);
+}
+
+bool MeshRenderer::WorldBounds(Vector3& centre, float& radius) const {
+    const Mesh& mesh = GetMesh();
+    if (mesh.indices.empty())
+        return false;
+    const Transform& t = GetTransform();
+    centre = t.TransformPoint(mesh.boundsCentre);
+    radius = mesh.boundsExtents.Magnitude() * MaxAbsScale(t.LossyScale());
+    return true;
+}
+
+}  // namespace host

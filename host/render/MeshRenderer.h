@@ -1,0 +1,28 @@
+#pragma once
+// Draws a mesh (a built-in primitive, or one set in code) with its material,
+// shaded by the scene's lights unless the material is unlit.
+
+#include "host/render/Mesh.h"
+#include "host/render/Renderer.h"
+
+namespace host {
+
+class MeshRenderer : public Renderer {
+public:
+    PrimitiveType Primitive() const { return m_primitive; }
+    // Draws a built-in primitive (the default is the cube).
+    void SetPrimitive(PrimitiveType type);
+    // Draws `mesh` instead of a primitive; none returns to the primitive.
+    void SetMesh(MeshPtr mesh) { m_customMesh = std::move(mesh); }
+    const Mesh& GetMesh() const;
+
+    bool WorldBounds(Vector3& centre, float& radius) const override;
+
+    static void Reflect(TypeBuilder<MeshRenderer>& type);
+
+private:
+    PrimitiveType m_primitive = PrimitiveType::Cube;
+    MeshPtr m_customMesh;
+};
+
+}  // namespace host

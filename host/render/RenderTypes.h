@@ -1,0 +1,6 @@
+#pragma once
+// Registers the render module's components and assets for data files.
+
+namespace host {
+void RegisterRenderTypes();
+}  // namespace host

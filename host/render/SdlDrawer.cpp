@@ -1,0 +1,96 @@
+#include "host/render/SdlDrawer.h"
+
+#include <SDL2/SDL.h>
+
+#include <cmath>
+
+#include "host/core/Log.h"
+
+namespace host {
+
+SdlDrawer::~SdlDrawer() {
+    for (auto& [key, c] : m_textures) {
+        if (c.texture)
+            SDL_DestroyTexture(c.texture);
+    }
+}
+
+SDL_Texture* SdlDrawer::TextureFor(const TexturePtr& image) {
+    if (!image || image->Width() <= 0 || image->Height() <= 0)
+        return nullptr;
+    Cached& c = m_textures[image.get()];
+    // An entry left by an image that died at the same address is not this image's.
+    const bool same = c.texture && c.image.lock() == image;
+    if (same && c.version == image->Version())
+        return c.texture;
+    if (c.texture && (!same || c.width != image->Width() || c.height != image->Height())) {
+        SDL_DestroyTexture(c.texture);
+        c.texture = nullptr;
+    }
+    if (!c.texture) {
+        c.texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                      image->Width(), image->Height());
+        if (!c.texture) {
+            Log::Error(std::string("a texture could not be created: ") + SDL_GetError());
+            m_textures.erase(image.get());
+            return nullptr;
+        }
+        SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
+        c.width = image->Width();
+        c.height = image->Height();
+    }
+    SDL_UpdateTexture(c.texture, nullptr, image->Pixels().data(), image->Width() * 4);
+    c.image = image;
+    c.version = image->Version();
+    ++m_uploads;
+    return c.texture;
+}
+
+void SdlDrawer::DropExpired() {
+    for (auto it = m_textures.begin(); it != m_textures.end();) {
+        if (it->second.image.expired()) {
+            if (it->second.texture)
+                SDL_DestroyTexture(it->second.texture);
+            it = m_textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void SdlDrawer::Draw(const FrameDrawing& frame) {
+    if (!m_renderer)
+        return;
+    if (++m_framesSinceSweep >= 120) {
+        m_framesSinceSweep = 0;
+        DropExpired();
+    }
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(m_renderer);
+    for (int i = 0; i < frame.passCount; ++i) {
+        const DrawPass& pass = frame.passes[static_cast<size_t>(i)];
+        SDL_Rect clip{static_cast<int>(pass.clip.x), static_cast<int>(pass.clip.y),
+                      static_cast<int>(pass.clip.width), static_cast<int>(pass.clip.height)};
+        if (clip.w <= 0 || clip.h <= 0)
+            continue;
+        SDL_RenderSetClipRect(m_renderer, &clip);
+        if (pass.clear) {
+            SDL_Color c = ToSdlColor(pass.clearColour);
+            SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(m_renderer, c.r, c.g, c.b, 255);
+            SDL_RenderFillRect(m_renderer, &clip);
+        }
+        SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+        for (const DrawBatch& b : pass.batches) {
+            if (b.count <= 0)
+                continue;
+            SDL_Texture* t = b.texture ? TextureFor(b.texture) : nullptr;
+            SDL_RenderGeometry(m_renderer, t, pass.vertices.data() + b.first, b.count, nullptr, 0);
+        }
+    }
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+}
+
+}  // namespace host

@@ -1,0 +1,45 @@
+#pragma once
+// Submits a frame's passes to an SDL renderer (a window's, or a software one
+// on a memory surface) with SDL_RenderGeometry, one call per texture run.
+// Keeps an SDL texture per image, re-uploaded only when the image changes.
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+#include "host/render/DrawList.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace host {
+
+class SdlDrawer {
+public:
+    explicit SdlDrawer(SDL_Renderer* renderer) : m_renderer(renderer) {}
+    ~SdlDrawer();
+    SdlDrawer(const SdlDrawer&) = delete;
+    SdlDrawer& operator=(const SdlDrawer&) = delete;
+
+    // Clears the whole target to black (bands outside every viewport), then draws the passes.
+    void Draw(const FrameDrawing& frame);
+    // Uploads made so far (for tests: unchanged images are not uploaded again).
+    int Uploads() const { return m_uploads; }
+
+private:
+    struct Cached {
+        std::weak_ptr<Texture> image;
+        SDL_Texture* texture = nullptr;
+        uint64_t version = 0;
+        int width = 0, height = 0;
+    };
+    SDL_Texture* TextureFor(const TexturePtr& image);
+    void DropExpired();
+
+    SDL_Renderer* m_renderer;
+    std::unordered_map<const Texture*, Cached> m_textures;
+    int m_uploads = 0;
+    int m_framesSinceSweep = 0;
+};
+
+}  // namespace host

@@ -1,0 +1,45 @@
+// The executable's audio recording: a headless run writes what it mixed.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "RunGatehop.h"
+#include "host/audio/AudioSystem.h"
+#include "host/audio/WavFile.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+using e2e::Quoted;
+using e2e::RunGatehop;
+using e2e::RunResult;
+
+TEST(AudioRunTest, RecordsEveryMixedFrameOfAHeadlessRun) {
+    testing_support::TempDir dir;
+    const auto wav = dir.Path() / "run.wav";
+    RunResult r = RunGatehop("--headless --frames 120 --data-dir " + Quoted(dir.Path()) +
+                             " --record-audio " + Quoted(wav));
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    host::WavData data;
+    std::string error;
+    ASSERT_TRUE(host::ReadWav(wav, data, &error)) << error << "\n" << r.output;
+    EXPECT_EQ(data.channels, 2);
+    EXPECT_EQ(data.sampleRate, host::AudioSystem::kSampleRate);
+    // Headless frames of 1/60 s mix 735 samples each, and the file is complete.
+    EXPECT_EQ(data.Frames(), 120 * 735);
+}
+
+TEST(AudioRunTest, AFileThatCannotBeMadeIsReportedAndTheRunGoesOn) {
+    testing_support::TempDir dir;
+    const auto wav = dir.Path() / "no-such-folder" / "run.wav";
+    RunResult r = RunGatehop("--headless --frames 30 --data-dir " + Quoted(dir.Path()) +
+                             " --record-audio " + Quoted(wav));
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_NE(r.output.find("cannot record"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(wav.string()), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("ran 30 frames"), std::string::npos) << r.output;
+
+    EXPECT_EQ(RunGatehop("--headless --record-audio").exitCode, 2);
+}
+
+}  // namespace
