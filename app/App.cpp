@@ -176,7 +176,8 @@ int RunApp(int argc, char** argv) {
             host::Log::Warning("the run ended before frame " + std::to_string(opt.screenshotFrame) +
                                "; the screenshot shows the last frame");
         }
-        int w = headless ? config.width : window.Width(), h = headless ? config.height : window.Height();
+        int w = headless ? config.width : window.Width();
+        int h = headless ? config.height : window.Height();
         if (!WriteScreenshot(engine, w, h, opt.screenshotFile)) screenshotFailed = true;
     }
 

@@ -4,6 +4,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/GameSession.h"
+#include "game/core-gameplay/GameManager.h"
+#include "game/framework/ui/ScreenManager.h"
 #include "game/progression/GameProgressManager.h"
 #include "host/core/Engine.h"
 #include "host/platform/Preferences.h"
@@ -15,7 +17,8 @@ double FrameTimes::MaxMs() const {
 }
 
 double FrameTimes::MedianMs() const {
-    if (m_ms.empty()) return 0.0;
+    if (m_ms.empty())
+        return 0.0;
     std::vector<double> sorted = m_ms;
     size_t mid = sorted.size() / 2;
     std::nth_element(sorted.begin(), sorted.begin() + static_cast<long>(mid), sorted.end());
@@ -27,6 +30,14 @@ std::string BuildReport(const GameSession& session, const FrameTimes& times) {
     nlohmann::json j;
     j["frames"] = engine.GetTime().frameCount;
     j["level"] = OBGameplay::GameProgressManager::CurrentLevel();
+    const GameManager* game = GameManager::ExistingInstance();
+    j["currentGate"] = game ? game->CurrentGate() : 0;
+    j["gateCount"] = game ? game->GateCount() : 0;
+    j["landings"] = game ? game->Landings() : 0;
+    j["deaths"] = game ? game->Deaths() : 0;
+    j["levelsCompleted"] = game ? game->LevelsCompleted() : 0;
+    const auto* screens = OBUserInterface::ScreenManager::ExistingInstance();
+    j["screens"] = screens ? screens->GetScreenStackPaths() : std::vector<std::string>{};
     j["loadedScenes"] = session.LoadedSceneNames();
     j["gameObjects"] = engine.LiveObjectCount();
     j["maxFrameMs"] = times.MaxMs();

@@ -26,11 +26,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     host::Engine engine;
     std::string_view text(reinterpret_cast<const char*>(data), size);
     auto proto = host::SceneFiles::Read("scenes/Fuzz.json", text);
-    if (!proto) return 0;
+    if (!proto)
+        return 0;
     host::Scene* scene = engine.CreateScene("Fuzz");
     std::vector<host::GameObject*> roots = host::SceneFiles::Instantiate(*proto, *scene);
     for (host::GameObject* root : roots) {
-        if (root->IsAlive()) host::Instantiate(*root);
+        if (root->IsAlive())
+            host::Instantiate(*root);
     }
     for (testtypes::Probe* probe : engine.FindObjectsOfType<testtypes::Probe>(true)) {
         probe->onPing.Invoke();

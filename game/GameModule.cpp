@@ -1,6 +1,8 @@
 #include "game/GameModule.h"
 
 #include "game/core-gameplay/CoreGameplayTypes.h"
+#include "game/core-gameplay/GameFlowTypes.h"
+#include "game/core-gameplay/TouchArea.h"
 #include "game/framework/FrameworkTypes.h"
 #include "game/framework/boot/Bootstrap.h"
 #include "game/framework/boot/SingletonRegistry.h"
@@ -14,12 +16,14 @@ void RegisterGameTypes() {
     RegisterFrameworkTypes();
     OBGameplay::RegisterLevelStreamingTypes();
     RegisterCoreGameplayTypes();
+    RegisterGameFlowTypes();
     host::RegisterComponent<OBGameplay::GameProgressManager>("GameProgressManager");
 }
 
 void StartNewRun() {
     OBCore::SingletonRegistry::ResetForNewRun();
     OBCore::Bootstrap::ResetForNewRun();
+    TouchArea::ResetForNewRun();
 }
 
 }  // namespace game

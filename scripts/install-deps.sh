@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-dev
   libsdl2-dev libsdl2-ttf-dev libbox2d-dev nlohmann-json3-dev libstb-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core xvfb x11-apps imagemagick
+  fonts-dejavu-core xvfb x11-apps xdotool imagemagick
 )
 
 missing=()

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "game/core-gameplay/Animal.h"
-#include "game/core-gameplay/ColourTargets.h"
 #include "game/core-gameplay/DottedLineRender.h"
 #include "game/core-gameplay/GameFlow.h"
 #include "game/core-gameplay/GameplayEvents.h"
@@ -14,7 +13,6 @@
 #include "game/framework/audio/AudioSoundList.h"
 #include "game/framework/audio/ProjectAudioChannels.h"
 #include "host/anim/Animator.h"
-#include "host/anim/ColourTarget.h"
 #include "host/core/Engine.h"
 #include "host/core/GameObject.h"
 #include "host/core/Time.h"
@@ -52,10 +50,8 @@ void Character::OnCreate() {
     m_rigidbody = GetGameObject().GetComponent<host::Rigidbody>();
     m_collider = GetGameObject().GetComponent<host::Collider>();
     m_bodyMaterials.clear();
-    for (const auto& part : m_bodyParts) {
-        host::ColourTarget* target = part ? FirstColourTarget(*part) : nullptr;
-        m_bodyMaterials.push_back(target ? target->AnimatedColour() : host::Color::White());
-    }
+    for (const auto& part : m_bodyParts)
+        m_bodyMaterials.push_back(part ? CaptureLook(*part) : PieceLook{});
 }
 
 void Character::OnDestroy() {
@@ -76,8 +72,14 @@ void Character::OnUpdate() {
     if (m_killed || m_jumping || !m_chargingJump)
         return;
     const host::PointerInput& pointer = host::Engine::Current()->Pointer();
-    if (pointer.GetDown() && m_dottedLine)
-        m_dottedLine->GetGameObject().SetActive(true);
+    if (pointer.GetDown()) {
+        if (m_dottedLine)
+            m_dottedLine->GetGameObject().SetActive(true);
+        // The release hides the marker too; show it again, or it would be
+        // gone from the second jump on.
+        if (m_throwable)
+            m_throwable->GetGameObject().SetActive(true);
+    }
     if (pointer.GetHeld())
         Charge();
     if (pointer.GetUp())
@@ -185,35 +187,35 @@ void Character::GoAside() {
 
 void Character::GoCenter() {
     PlayAnimation(m_jumpRight, 0);
-    StartRoutine(WaitForAnimationEnd(m_jumpRight));
+    StartRoutine(WaitForAnimationEnd(host::StringToHash(m_jumpRight)));
 }
 
-host::Routine Character::WaitForAnimationEnd(std::string state) {
-    co_await host::wait_until([this, state] {
+host::Routine Character::WaitForAnimationEnd(int32_t stateHash) {
+    // A named awaiter: temporaries holding captures inside a co_await
+    // expression are not safe on every compiler we build with.
+    auto finished = host::wait_until([this, stateHash] {
         host::Animator* animator = m_animator.Get();
-        if (!animator || !animator->HasState(0, host::StringToHash(state)))
+        if (!animator || !animator->HasState(0, stateHash))
             return true;
         const host::AnimatorStateInfo info = animator->GetCurrentAnimatorStateInfo();
-        return !info.IsName(state) || info.normalizedTime >= 1.0f;
+        return info.shortNameHash != stateHash || info.normalizedTime >= 1.0f;
     });
+    co_await finished;
     SetControlled(true);
 }
 
 void Character::MakeCharacterRed() {
-    if (!m_redGlowMaterial)
-        return;
     for (const auto& part : m_bodyParts) {
-        if (host::ColourTarget* target = part ? FirstColourTarget(*part) : nullptr)
-            target->SetAnimatedColour(m_redGlowMaterial->GetColor());
+        if (part)
+            ApplyMaterial(*part, m_redGlowMaterial);
     }
 }
 
 void Character::ResetCharacterMaterials() {
     const size_t n = std::min(m_bodyParts.size(), m_bodyMaterials.size());
     for (size_t i = 0; i < n; ++i) {
-        if (host::ColourTarget* target =
-                m_bodyParts[i] ? FirstColourTarget(*m_bodyParts[i]) : nullptr)
-            target->SetAnimatedColour(m_bodyMaterials[i]);
+        if (m_bodyParts[i])
+            RestoreLook(*m_bodyParts[i], m_bodyMaterials[i]);
     }
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core-gameplay/ColourTargets.h"
 #include "game/core-gameplay/TouchArea.h"
 #include "host/core/Component.h"
 #include "host/core/Math.h"
@@ -54,7 +55,8 @@ public:
     void GoAside();
     void GoCenter();
 
-    // Gives every body part the red glow colour; ResetCharacterMaterials undoes it.
+    // Gives every body part the red glow material; ResetCharacterMaterials gives
+    // each back the look it had at creation.
     void MakeCharacterRed();
     void ResetCharacterMaterials();
     // Takes over the other animal's last counted gate.
@@ -96,14 +98,14 @@ private:
     void SetControlled(bool controlled);
     // Plays a state of the animal's animator, blending over `crossFade` seconds.
     void PlayAnimation(const std::string& state, float crossFade);
-    host::Routine WaitForAnimationEnd(std::string state);
+    host::Routine WaitForAnimationEnd(int32_t stateHash);
 
     host::Ref<DottedLineRender> m_dottedLine;
     host::Ref<ThrowAim> m_throwable;
     std::vector<host::Ref<host::GameObject>> m_bodyParts;
     host::AssetRef<host::Material> m_redGlowMaterial;
 
-    std::vector<host::Color> m_bodyMaterials;
+    std::vector<PieceLook> m_bodyMaterials;
     host::Ref<host::Rigidbody> m_rigidbody;
     host::Ref<host::Collider> m_collider;
     host::Ref<host::Animator> m_animator;

@@ -8,7 +8,10 @@
 #include "game/core-gameplay/GateColour.h"
 #include "game/core-gameplay/GateFake.h"
 #include "game/core-gameplay/Hazard.h"
+#include "game/core-gameplay/IntensityManager.h"
+#include "game/core-gameplay/ItensityListener.h"
 #include "game/core-gameplay/ThrowAim.h"
+#include "game/core-gameplay/TouchArea.h"
 #include "host/data/Reflection.h"
 
 void RegisterCoreGameplayTypes() {
@@ -22,4 +25,7 @@ void RegisterCoreGameplayTypes() {
     host::RegisterComponent<Animal>("Animal");
     host::RegisterComponent<DottedLineRender>("DottedLineRender");
     host::RegisterComponent<ThrowAim>("ThrowAim");
+    host::RegisterComponent<TouchArea>("TouchArea");
+    host::RegisterComponent<IntensityManager>("IntensityManager");
+    host::RegisterComponent<ItensityListener>("ItensityListener");
 }

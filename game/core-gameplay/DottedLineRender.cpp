@@ -5,9 +5,11 @@
 #include "host/core/GameObject.h"
 #include "host/core/Log.h"
 #include "host/data/Reflection.h"
+#include "host/render/SpriteRenderer.h"
 
 void DottedLineRender::Reflect(host::TypeBuilder<DottedLineRender>& type) {
-    type.Field("m_dotSize", &DottedLineRender::m_dotSize)
+    type.Field("m_dotSprite", &DottedLineRender::m_dotSprite)
+        .Field("m_dotSize", &DottedLineRender::m_dotSize)
         .Field("m_dotSpacing", &DottedLineRender::m_dotSpacing)
         .Field("m_dotColour", &DottedLineRender::m_dotColour)
         .Field("startA", &DottedLineRender::startA)
@@ -43,7 +45,9 @@ void DottedLineRender::CreateDot(host::Vector3 position, int index, int count) {
     dot->GetTransform().SetPosition(position);
     host::Color colour = m_dotColour;
     colour.a = startA + (endA - startA) * (static_cast<float>(index) / static_cast<float>(count));
-    m_dotColours.push_back(colour);
+    auto* sprite = dot->AddComponent<host::SpriteRenderer>();
+    sprite->SetSprite(m_dotSprite);
+    sprite->SetColor(colour);
     m_dots.emplace_back(dot);
 }
 
@@ -54,7 +58,6 @@ void DottedLineRender::DestroyAllDots() {
     }
     m_dots.clear();
     m_dotPositions.clear();
-    m_dotColours.clear();
 }
 
 void DottedLineRender::OnPhysicsStep() {

@@ -3,18 +3,17 @@
 // apex of its jump, fading towards the top. Each draw replaces the line with
 // new "Dot" objects under this object; every physics step clears it, so a
 // line that is not redrawn vanishes by the next step.
-//
-// Until sprite renderers exist, each dot's colour is kept beside it
-// (DotColours), in the same order as Dots().
 
 #include <vector>
 
 #include "host/core/Component.h"
 #include "host/core/Math.h"
 #include "host/core/Ref.h"
+#include "host/data/Asset.h"
 
 namespace host {
 class GameObject;
+class Sprite;
 template <class T>
 class TypeBuilder;
 }  // namespace host
@@ -32,7 +31,6 @@ public:
 
     const std::vector<host::Vector3>& DotPositions() const { return m_dotPositions; }
     const std::vector<host::Ref<host::GameObject>>& Dots() const { return m_dots; }
-    const std::vector<host::Color>& DotColours() const { return m_dotColours; }
 
     float startA = 1.0f;
     float endA = 0.2f;
@@ -43,10 +41,10 @@ protected:
 private:
     void CreateDot(host::Vector3 position, int index, int count);
 
+    host::AssetRef<host::Sprite> m_dotSprite;
     float m_dotSize = 2.5f;
     float m_dotSpacing = 1.0f;
     host::Color m_dotColour = host::Color::White();
     std::vector<host::Vector3> m_dotPositions;
     std::vector<host::Ref<host::GameObject>> m_dots;
-    std::vector<host::Color> m_dotColours;
 };

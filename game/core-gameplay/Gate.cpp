@@ -7,7 +7,6 @@
 #include "game/core-gameplay/ObjectPath.h"
 #include "game/framework/audio/AudioSoundList.h"
 #include "game/framework/audio/ProjectAudioChannels.h"
-#include "host/anim/ColourTarget.h"
 #include "host/core/GameObject.h"
 #include "host/core/Log.h"
 #include "host/core/Time.h"
@@ -72,10 +71,8 @@ void Gate::OnCreate() {
 
     if (m_closeOpen && m_closeOpenColor) {
         for (const auto* door : {&m_leftGate, &m_rightGate}) {
-            if (!*door)
-                continue;
-            if (host::ColourTarget* target = FirstColourTarget(**door))
-                target->SetAnimatedColour(m_closeOpenColor->GetColor());
+            if (*door)
+                ApplyMaterial(**door, m_closeOpenColor);
         }
     }
 

@@ -2,7 +2,6 @@
 
 #include "game/core-gameplay/ColourTargets.h"
 #include "game/core-gameplay/GameFlow.h"
-#include "host/anim/ColourTarget.h"
 #include "host/core/GameObject.h"
 #include "host/data/Reflection.h"
 
@@ -18,13 +17,12 @@ void GateColour::OnCreate() {
         ApplyColours(colours->floor, colours->door);
 }
 
-void GateColour::ApplyColours(host::Color floor, host::Color door) {
-    const auto paint = [](const std::vector<host::Ref<host::GameObject>>& pieces, host::Color c) {
+void GateColour::ApplyColours(const host::MaterialPtr& floor, const host::MaterialPtr& door) {
+    const auto paint = [](const std::vector<host::Ref<host::GameObject>>& pieces,
+                          const host::MaterialPtr& material) {
         for (const auto& piece : pieces) {
-            if (!piece)
-                continue;
-            if (host::ColourTarget* target = FirstColourTarget(*piece))
-                target->SetAnimatedColour(c);
+            if (piece)
+                ApplyMaterial(*piece, material);
         }
     };
     paint(m_floors, floor);

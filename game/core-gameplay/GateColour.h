@@ -4,7 +4,7 @@
 // the one whose chunks are being created (the game flow's LevelLoading).
 //
 // The palette comes from the palette source the palette manager installs;
-// without one the chunk keeps its authored colours.
+// without one the chunk keeps its authored materials.
 
 #include <cstdint>
 #include <functional>
@@ -14,6 +14,7 @@
 #include "host/core/Component.h"
 #include "host/core/Math.h"
 #include "host/core/Ref.h"
+#include "host/render/Material.h"
 
 namespace host {
 class GameObject;
@@ -24,17 +25,17 @@ class TypeBuilder;
 class GateColour : public host::Component {
 public:
     struct Colours {
-        host::Color floor;
-        host::Color door;
+        host::MaterialPtr floor;
+        host::MaterialPtr door;
     };
-    // The floor and door colours of a level's palette; none leaves the colours alone.
+    // The floor and door materials of a level's palette; none leaves the pieces alone.
     using PaletteSource = std::function<std::optional<Colours>(int32_t levelIndex)>;
 
     static void Reflect(host::TypeBuilder<GateColour>& type);
     static void SetPaletteSource(PaletteSource source) { s_paletteSource = std::move(source); }
 
-    // Paints every floor piece `floor` and every door piece `door`.
-    void ApplyColours(host::Color floor, host::Color door);
+    // Gives every floor piece `floor` and every door piece `door`.
+    void ApplyColours(const host::MaterialPtr& floor, const host::MaterialPtr& door);
     // The level this chunk was coloured for.
     int32_t LevelIndex() const { return m_levelIndex; }
 

@@ -1,5 +1,7 @@
 #include "game/framework/FrameworkTypes.h"
 
+#include "game/framework/analytics/Analytics.h"
+#include "game/framework/analytics/AndroidAdIcon.h"
 #include "game/framework/audio/AudioTypes.h"
 #include "game/framework/boot/Bootstrap.h"
 #include "game/framework/boot/CoroutineHelper.h"
@@ -7,6 +9,7 @@
 #include "game/framework/save/SaveTypes.h"
 #include "game/framework/services/AppDelegateLoudspeaker.h"
 #include "game/framework/services/DeviceSettingsManager.h"
+#include "game/framework/ui/PopUpSettings.h"
 #include "game/framework/ui/UiFrameworkTypes.h"
 #include "host/data/Reflection.h"
 
@@ -20,6 +23,9 @@ void RegisterFrameworkTypes() {
     OBCore::RegisterUiFrameworkTypes();
     OBAudio::RegisterAudioTypes();
     host::RegisterComponent<OBHaptics::Haptics::HapticsManager>("HapticsManager");
+    host::RegisterComponent<OBGameplay::Analytics>("Analytics");
+    host::RegisterComponent<OBGameplay::AndroidAdIcon>("AndroidAdIcon");
+    host::RegisterComponent<OBUserInterface::PopUpSettings>("PopUpSettings");
     host::RegisterComponent<OBCore::AppDelegateLoudspeaker>("AppDelegateLoudspeaker");
     host::RegisterComponent<OBCore::DeviceSettingsManager>("DeviceSettingsManager");
 }

@@ -10,7 +10,8 @@ void Button::Reflect(TypeBuilder<Button>& type) {
 }
 
 void Button::Press() {
-    if (!IsActiveAndEnabled() || !IsInteractable()) return;
+    if (!IsActiveAndEnabled() || !IsInteractable())
+        return;
     m_onClick.Invoke();
 }
 

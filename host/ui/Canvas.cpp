@@ -22,8 +22,7 @@ std::vector<Ref<Canvas>>& Registry() {
 
 void Prune() {
     auto& r = Registry();
-    r.erase(std::remove_if(r.begin(), r.end(), [](const Ref<Canvas>& c) { return !c; }),
-            r.end());
+    r.erase(std::remove_if(r.begin(), r.end(), [](const Ref<Canvas>& c) { return !c; }), r.end());
 }
 
 int g_layoutPass = 0;
@@ -34,11 +33,13 @@ void LayoutChildren(Transform& t, Rect local, Vector2 origin, Vector2 scale) {
     GameObject& object = t.GetGameObject();
     if (auto* rect = object.GetComponent<RectTransform>()) {
         auto* group = object.GetComponent<VerticalLayoutGroup>();
-        if (group && group->IsEnabled()) group->Arrange(*rect);
+        if (group && group->IsEnabled())
+            group->Arrange(*rect);
     }
     for (Transform* child : t.Children()) {
         GameObject& c = child->GetGameObject();
-        if (!c.ActiveInHierarchy()) continue;
+        if (!c.ActiveInHierarchy())
+            continue;
         if (auto* cr = c.GetComponent<RectTransform>()) {
             cr->Resolve(local, origin, scale, g_layoutPass);
             LayoutChildren(*child, cr->LocalRect(), cr->ScreenPivot(), cr->ScreenScale());
@@ -52,12 +53,15 @@ void LayoutChildren(Transform& t, Rect local, Vector2 origin, Vector2 scale) {
 }
 
 void Collect(const GameObject& object, std::vector<Graphic*>& out) {
-    if (!object.ActiveInHierarchy()) return;
+    if (!object.ActiveInHierarchy())
+        return;
     for (const auto& c : object.Components()) {
         auto* g = dynamic_cast<Graphic*>(c.get());
-        if (g && g->IsAlive() && g->IsEnabled()) out.push_back(g);
+        if (g && g->IsAlive() && g->IsEnabled())
+            out.push_back(g);
     }
-    for (Transform* child : object.GetTransform().Children()) Collect(child->GetGameObject(), out);
+    for (Transform* child : object.GetTransform().Children())
+        Collect(child->GetGameObject(), out);
 }
 
 }  // namespace
@@ -66,7 +70,8 @@ Canvas::Canvas() = default;
 Canvas::~Canvas() = default;
 
 void Canvas::Reflect(TypeBuilder<Canvas>& type) {
-    type.Field("m_renderMode", &Canvas::m_renderMode).Field("m_sortingOrder", &Canvas::m_sortingOrder);
+    type.Field("m_renderMode", &Canvas::m_renderMode)
+        .Field("m_sortingOrder", &Canvas::m_sortingOrder);
 }
 
 void Canvas::OnCreate() {
@@ -88,10 +93,12 @@ std::vector<Canvas*> Canvas::RootCanvases() {
     Prune();
     std::vector<Canvas*> roots;
     for (const Ref<Canvas>& c : Registry()) {
-        if (c->IsRootCanvas()) roots.push_back(c.Get());
+        if (c->IsRootCanvas())
+            roots.push_back(c.Get());
     }
     std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
-        if (a->m_sortingOrder != b->m_sortingOrder) return a->m_sortingOrder < b->m_sortingOrder;
+        if (a->m_sortingOrder != b->m_sortingOrder)
+            return a->m_sortingOrder < b->m_sortingOrder;
         return a->GetInstanceID() < b->GetInstanceID();
     });
     return roots;
@@ -99,14 +106,16 @@ std::vector<Canvas*> Canvas::RootCanvases() {
 
 void Canvas::UpdateAllCanvases() {
     for (Canvas* c : RootCanvases()) {
-        if (c->IsActiveAndEnabled()) c->UpdateLayout();
+        if (c->IsActiveAndEnabled())
+            c->UpdateLayout();
     }
 }
 
 bool Canvas::IsRootCanvas() const {
     for (const Transform* t = GetTransform().Parent(); t; t = t->Parent()) {
         auto* c = t->GetGameObject().GetComponent<Canvas>();
-        if (c && c->IsEnabled()) return false;
+        if (c && c->IsEnabled())
+            return false;
     }
     return true;
 }
@@ -115,7 +124,8 @@ Canvas* Canvas::RootCanvas() {
     Canvas* root = this;
     for (const Transform* t = GetTransform().Parent(); t; t = t->Parent()) {
         auto* c = t->GetGameObject().GetComponent<Canvas>();
-        if (c && c->IsEnabled()) root = c;
+        if (c && c->IsEnabled())
+            root = c;
     }
     return root;
 }
@@ -123,7 +133,8 @@ Canvas* Canvas::RootCanvas() {
 float Canvas::ScaleFactor() const {
     const Canvas* root = const_cast<Canvas*>(this)->RootCanvas();
     auto* scaler = root->GetGameObject().GetComponent<CanvasScaler>();
-    if (!scaler || !scaler->IsEnabled()) return 1.0f;
+    if (!scaler || !scaler->IsEnabled())
+        return 1.0f;
     return scaler->ScaleFactorFor(static_cast<float>(DeviceScreen::Width()),
                                   static_cast<float>(DeviceScreen::Height()));
 }

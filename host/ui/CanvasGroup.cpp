@@ -22,13 +22,15 @@ CanvasGroup::Effect CanvasGroup::EffectOn(const GameObject& object) {
         bool stop = false;
         for (const auto& c : t->GetGameObject().Components()) {
             auto* g = dynamic_cast<const CanvasGroup*>(c.get());
-            if (!g || !g->IsAlive() || !g->IsEnabled()) continue;
+            if (!g || !g->IsAlive() || !g->IsEnabled())
+                continue;
             effect.alpha *= Mathf::Clamp01(g->m_alpha);
             effect.interactable = effect.interactable && g->m_interactable;
             effect.blocksRaycasts = effect.blocksRaycasts && g->m_blocksRaycasts;
             stop = stop || g->m_ignoreParentGroups;
         }
-        if (stop) break;
+        if (stop)
+            break;
     }
     return effect;
 }

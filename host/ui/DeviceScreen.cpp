@@ -43,11 +43,13 @@ int Height() {
 void SetSize(int width, int height) {
     State().width = std::max(width, 1);
     State().height = std::max(height, 1);
-    if (State().safeArea) State().safeArea = ClipToScreen(*State().safeArea);
+    if (State().safeArea)
+        State().safeArea = ClipToScreen(*State().safeArea);
 }
 
 Rect SafeArea() {
-    if (State().safeArea) return *State().safeArea;
+    if (State().safeArea)
+        return *State().safeArea;
     return {0, 0, static_cast<float>(State().width), static_cast<float>(State().height)};
 }
 

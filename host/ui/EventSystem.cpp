@@ -30,7 +30,8 @@ std::vector<Ref<Component>> HandlersOn(GameObject& object) {
 template <class I>
 GameObject* FindHandlerUp(GameObject* object) {
     for (GameObject* o = object; o;) {
-        if (!HandlersOn<I>(*o).empty()) return o;
+        if (!HandlersOn<I>(*o).empty())
+            return o;
         Transform* parent = o->GetTransform().Parent();
         o = parent ? &parent->GetGameObject() : nullptr;
     }
@@ -42,7 +43,8 @@ GameObject* FindHandlerUp(GameObject* object) {
 template <class I, class F>
 void Execute(GameObject& object, F call) {
     for (Ref<Component>& ref : HandlersOn<I>(object)) {
-        if (Component* c = ref.Get(); c && c->IsActiveAndEnabled()) call(*dynamic_cast<I*>(c));
+        if (Component* c = ref.Get(); c && c->IsActiveAndEnabled())
+            call(*dynamic_cast<I*>(c));
     }
 }
 
@@ -52,7 +54,8 @@ class EventSystem::Hook final : public EngineHook {
 public:
     explicit Hook(EventSystem& owner) : m_owner(owner) {}
     void OnFrameStart() override {
-        if (EventSystem::Current() == &m_owner) m_owner.Process();
+        if (EventSystem::Current() == &m_owner)
+            m_owner.Process();
     }
 
 private:
@@ -62,25 +65,30 @@ private:
 EventSystem::EventSystem() : m_hook(std::make_unique<Hook>(*this)) {}
 
 EventSystem::~EventSystem() {
-    if (Engine* engine = Engine::Current()) engine->RemoveHook(m_hook.get());
+    if (Engine* engine = Engine::Current())
+        engine->RemoveHook(m_hook.get());
 }
 
 void EventSystem::Reflect(TypeBuilder<EventSystem>&) {}
 
 EventSystem* EventSystem::Current() {
-    if (EventSystem* e = g_current.Get(); e && e->IsActiveAndEnabled()) return e;
+    if (EventSystem* e = g_current.Get(); e && e->IsActiveAndEnabled())
+        return e;
     return nullptr;
 }
 
 void EventSystem::OnEnable() {
     g_current = this;
-    if (Engine* engine = Engine::Current()) engine->AddHook(m_hook.get());
+    if (Engine* engine = Engine::Current())
+        engine->AddHook(m_hook.get());
 }
 
 void EventSystem::OnDisable() {
-    if (Engine* engine = Engine::Current()) engine->RemoveHook(m_hook.get());
+    if (Engine* engine = Engine::Current())
+        engine->RemoveHook(m_hook.get());
     m_press.reset();
-    if (g_current.Get() == this) g_current.Reset();
+    if (g_current.Get() == this)
+        g_current.Reset();
 }
 
 void EventSystem::SetSelectedGameObject(GameObject* object) {
@@ -95,11 +103,13 @@ Graphic* EventSystem::RaycastTopmost(Vector2 point) {
     std::vector<Canvas*> canvases = Canvas::RootCanvases();
     std::vector<Graphic*> graphics;
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
-        if (!(*it)->IsActiveAndEnabled()) continue;
+        if (!(*it)->IsActiveAndEnabled())
+            continue;
         graphics.clear();
         (*it)->CollectGraphics(graphics);
         for (auto g = graphics.rbegin(); g != graphics.rend(); ++g) {
-            if ((*g)->Raycast(point)) return *g;
+            if ((*g)->Raycast(point))
+                return *g;
         }
     }
     return nullptr;
@@ -108,10 +118,13 @@ Graphic* EventSystem::RaycastTopmost(Vector2 point) {
 void EventSystem::Process() {
     Canvas::UpdateAllCanvases();
     Engine* engine = Engine::Current();
-    if (!engine) return;
+    if (!engine)
+        return;
     const PointerInput& pointer = engine->Pointer();
-    if (pointer.GetDown()) Press(pointer.Position());
-    if (pointer.GetUp()) Release(pointer.Position());
+    if (pointer.GetDown())
+        Press(pointer.Position());
+    if (pointer.GetUp())
+        Release(pointer.Position());
 }
 
 void EventSystem::Press(Vector2 position) {
@@ -124,22 +137,24 @@ void EventSystem::Press(Vector2 position) {
     data.pointerCurrentRaycast = hitObject;
 
     GameObject* target = FindHandlerUp<IPointerDownHandler>(hitObject);
-    if (!target) target = FindHandlerUp<IPointerClickHandler>(hitObject);
+    if (!target)
+        target = FindHandlerUp<IPointerClickHandler>(hitObject);
     data.pointerPress = target;
 
     Selectable* selectable = target ? target->GetComponent<Selectable>() : nullptr;
-    SetSelectedGameObject(selectable && selectable->IsActiveAndEnabled() &&
-                                  selectable->IsInteractable()
-                              ? target
-                              : nullptr);
+    SetSelectedGameObject(
+        selectable && selectable->IsActiveAndEnabled() && selectable->IsInteractable() ? target
+                                                                                       : nullptr);
 
     if (target) {
-        Execute<IPointerDownHandler>(*target, [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
+        Execute<IPointerDownHandler>(*target,
+                                     [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
     }
 }
 
 void EventSystem::Release(Vector2 position) {
-    if (!m_press) return;
+    if (!m_press)
+        return;
     // The handlers may start a new press or disable this system; keep the data here.
     std::unique_ptr<PointerEventData> press = std::move(m_press);
     PointerEventData& data = *press;
@@ -149,7 +164,8 @@ void EventSystem::Release(Vector2 position) {
     data.pointerCurrentRaycast = hitObject;
 
     GameObject* pressed = data.pointerPress.Get();
-    if (!pressed) return;  // the object that took the press is gone
+    if (!pressed)
+        return;  // the object that took the press is gone
     Execute<IPointerUpHandler>(*pressed, [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
     if (data.pointerPress.Get() == pressed &&
         FindHandlerUp<IPointerClickHandler>(hitObject) == pressed) {

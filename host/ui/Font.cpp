@@ -27,12 +27,14 @@ int ClampSize(int size) {
 
 size_t CodepointCount(std::string_view text) {
     size_t n = 0;
-    for (unsigned char c : text) n += (c & 0xC0) != 0x80;
+    for (unsigned char c : text)
+        n += (c & 0xC0) != 0x80;
     return n;
 }
 
 bool EnsureTtf() {
-    if (TTF_WasInit() > 0) return true;
+    if (TTF_WasInit() > 0)
+        return true;
     if (TTF_Init() != 0) {
         Log::Error(std::string("text: the font library could not start: ") + TTF_GetError());
         return false;
@@ -44,10 +46,12 @@ bool EnsureTtf() {
 // (tests point the root elsewhere but still draw with the shipped fonts).
 std::filesystem::path Locate(const std::string& path) {
     std::filesystem::path inRoot = AssetsRoot() / path;
-    if (std::filesystem::exists(inRoot)) return inRoot;
+    if (std::filesystem::exists(inRoot))
+        return inRoot;
 #ifdef GATEHOP_DEFAULT_ASSETS_DIR
     std::filesystem::path shipped = std::filesystem::path(GATEHOP_DEFAULT_ASSETS_DIR) / path;
-    if (std::filesystem::exists(shipped)) return shipped;
+    if (std::filesystem::exists(shipped))
+        return shipped;
 #endif
     return inRoot;
 }
@@ -60,9 +64,11 @@ struct FontFile {
     bool ok = false;
 
     bool Load() {
-        if (tried) return ok;
+        if (tried)
+            return ok;
         tried = true;
-        if (path.empty()) return false;
+        if (path.empty())
+            return false;
         std::string why;
         if (!DataFiles::IsSafeRelativePath(path, &why)) {
             Log::Error("font file \"" + path + "\" refused: " + why);
@@ -93,7 +99,8 @@ struct Font::Faces {
 
     ~Faces() {
         for (Entry& e : open) {
-            if (e.face) TTF_CloseFont(e.face);
+            if (e.face)
+                TTF_CloseFont(e.face);
         }
     }
 };
@@ -119,11 +126,14 @@ TTF_Font* Font::Face(int size, bool wantBold, bool italic) const {
     size = ClampSize(size);
     Faces& f = *m_faces;
     for (const Faces::Entry& e : f.open) {
-        if (e.size == size && e.bold == wantBold && e.italic == italic) return e.face;
+        if (e.size == size && e.bold == wantBold && e.italic == italic)
+            return e.face;
     }
     TTF_Font* face = nullptr;
-    if (f.regularFile.path.empty()) f.regularFile.path = regular;
-    if (f.boldFile.path.empty()) f.boldFile.path = bold;
+    if (f.regularFile.path.empty())
+        f.regularFile.path = regular;
+    if (f.boldFile.path.empty())
+        f.boldFile.path = bold;
     const bool useBoldFile = wantBold && !bold.empty() && f.boldFile.Load();
     FontFile& file = useBoldFile ? f.boldFile : f.regularFile;
     if (file.Load() && EnsureTtf()) {
@@ -131,13 +141,15 @@ TTF_Font* Font::Face(int size, bool wantBold, bool italic) const {
         face = rw ? TTF_OpenFontRW(rw, 1, size) : nullptr;
         if (!face && !f.reportedOpen) {
             f.reportedOpen = true;
-            Log::Error("font file \"" + file.path + "\" is not a usable TrueType font: " +
-                       TTF_GetError());
+            Log::Error("font file \"" + file.path +
+                       "\" is not a usable TrueType font: " + TTF_GetError());
         }
         if (face) {
             int style = TTF_STYLE_NORMAL;
-            if (wantBold && !useBoldFile) style |= TTF_STYLE_BOLD;
-            if (italic) style |= TTF_STYLE_ITALIC;
+            if (wantBold && !useBoldFile)
+                style |= TTF_STYLE_BOLD;
+            if (italic)
+                style |= TTF_STYLE_ITALIC;
             TTF_SetFontStyle(face, style);
         }
     }
@@ -146,7 +158,8 @@ TTF_Font* Font::Face(int size, bool wantBold, bool italic) const {
 }
 
 float Font::MeasureWidth(std::string_view text, int size, bool wantBold, bool italic) const {
-    if (text.empty()) return 0;
+    if (text.empty())
+        return 0;
     if (TTF_Font* face = Face(size, wantBold, italic)) {
         int w = 0, h = 0;
         if (TTF_SizeUTF8(face, std::string(text).c_str(), &w, &h) == 0)
@@ -163,12 +176,14 @@ float Font::LineHeight(int size) const {
 }
 
 float Font::BoxHeight(int size) const {
-    if (TTF_Font* face = Face(size, false, false)) return static_cast<float>(TTF_FontHeight(face));
+    if (TTF_Font* face = Face(size, false, false))
+        return static_cast<float>(TTF_FontHeight(face));
     return kFallbackLineHeight * static_cast<float>(ClampSize(size));
 }
 
 float Font::Ascent(int size) const {
-    if (TTF_Font* face = Face(size, false, false)) return static_cast<float>(TTF_FontAscent(face));
+    if (TTF_Font* face = Face(size, false, false))
+        return static_cast<float>(TTF_FontAscent(face));
     return kFallbackAscent * static_cast<float>(ClampSize(size));
 }
 

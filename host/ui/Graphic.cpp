@@ -25,15 +25,18 @@ RectTransform& Graphic::GetRectTransform() const {
 Canvas* Graphic::GetCanvas() const {
     for (const Transform* t = &GetTransform(); t; t = t->Parent()) {
         auto* c = t->GetGameObject().GetComponent<Canvas>();
-        if (c && c->IsEnabled()) return c;
+        if (c && c->IsEnabled())
+            return c;
     }
     return nullptr;
 }
 
 bool Graphic::Raycast(Vector2 p) const {
-    if (!m_raycastTarget || !IsActiveAndEnabled()) return false;
+    if (!m_raycastTarget || !IsActiveAndEnabled())
+        return false;
     const RectTransform* rect = GetGameObject().GetComponent<RectTransform>();
-    if (!rect || rect->LayoutPass() == 0 || !rect->ScreenRect().Contains(p)) return false;
+    if (!rect || rect->LayoutPass() == 0 || !rect->ScreenRect().Contains(p))
+        return false;
     return CanvasGroup::EffectOn(GetGameObject()).blocksRaycasts;
 }
 

@@ -18,7 +18,8 @@ public:
     // Describes the graphic's fields for T (Graphic or a subclass).
     template <class T>
     static void ReflectBase(TypeBuilder<T>& type) {
-        type.Field("m_color", &Graphic::m_color).Field("m_raycastTarget", &Graphic::m_raycastTarget);
+        type.Field("m_color", &Graphic::m_color)
+            .Field("m_raycastTarget", &Graphic::m_raycastTarget);
     }
     static void Reflect(TypeBuilder<Graphic>& type) { ReflectBase(type); }
 

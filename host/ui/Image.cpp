@@ -27,15 +27,18 @@ void Image::SetFillAmount(float amount) {
 
 Rect Image::FilledScreenRect() const {
     Rect r = GetRectTransform().ScreenRect();
-    if (m_type != ImageType::Filled || m_fillMethod == FillMethod::Radial360) return r;
+    if (m_type != ImageType::Filled || m_fillMethod == FillMethod::Radial360)
+        return r;
     const float f = Mathf::Clamp01(m_fillAmount);
     if (m_fillMethod == FillMethod::Horizontal) {
         const float w = r.width * f;
-        if (m_fillOrigin == FillOrigin::Right) r.x += r.width - w;
+        if (m_fillOrigin == FillOrigin::Right)
+            r.x += r.width - w;
         r.width = w;
     } else {
         const float h = r.height * f;
-        if (m_fillOrigin == FillOrigin::Top) r.y += r.height - h;
+        if (m_fillOrigin == FillOrigin::Top)
+            r.y += r.height - h;
         r.height = h;
     }
     return r;

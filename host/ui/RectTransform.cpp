@@ -23,7 +23,8 @@ void RectTransform::Reflect(TypeBuilder<RectTransform>& type) {
 }
 
 RectTransform& RectTransform::Of(GameObject& object) {
-    if (RectTransform* r = object.GetComponent<RectTransform>()) return *r;
+    if (RectTransform* r = object.GetComponent<RectTransform>())
+        return *r;
     return *object.AddComponent<RectTransform>();
 }
 
@@ -73,8 +74,8 @@ void RectTransform::Resolve(Rect parent, Vector2 parentOrigin, Vector2 parentSca
 
     // Corners on the screen; a negative scale mirrors, so sort them.
     const Vector2 c0 = m_screenPivot + Mul(Vector2{m_localRect.x, m_localRect.y}, m_screenScale);
-    const Vector2 c1 = m_screenPivot + Mul(Vector2{m_localRect.x + size.x, m_localRect.y + size.y},
-                                           m_screenScale);
+    const Vector2 c1 =
+        m_screenPivot + Mul(Vector2{m_localRect.x + size.x, m_localRect.y + size.y}, m_screenScale);
     const float x0 = std::min(c0.x, c1.x), x1 = std::max(c0.x, c1.x);
     const float y0 = std::min(c0.y, c1.y), y1 = std::max(c0.y, c1.y);
     m_screenRect = {x0, y0, x1 - x0, y1 - y0};

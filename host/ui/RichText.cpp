@@ -16,10 +16,12 @@ struct OpenTag {
 
 bool NamedColour(std::string_view name, Color& out) {
     static const std::pair<const char*, Color> kNames[] = {
-        {"red", {1, 0, 0, 1}},      {"green", {0, 0.5f, 0, 1}},     {"blue", {0, 0, 1, 1}},
-        {"white", {1, 1, 1, 1}},    {"black", {0, 0, 0, 1}},        {"yellow", {1, 0.92f, 0.016f, 1}},
-        {"cyan", {0, 1, 1, 1}},     {"magenta", {1, 0, 1, 1}},      {"grey", {0.5f, 0.5f, 0.5f, 1}},
-        {"gray", {0.5f, 0.5f, 0.5f, 1}}, {"orange", {1, 0.65f, 0, 1}}, {"clear", {0, 0, 0, 0}},
+        {"red", {1, 0, 0, 1}},           {"green", {0, 0.5f, 0, 1}},
+        {"blue", {0, 0, 1, 1}},          {"white", {1, 1, 1, 1}},
+        {"black", {0, 0, 0, 1}},         {"yellow", {1, 0.92f, 0.016f, 1}},
+        {"cyan", {0, 1, 1, 1}},          {"magenta", {1, 0, 1, 1}},
+        {"grey", {0.5f, 0.5f, 0.5f, 1}}, {"gray", {0.5f, 0.5f, 0.5f, 1}},
+        {"orange", {1, 0.65f, 0, 1}},    {"clear", {0, 0, 0, 0}},
     };
     for (const auto& [n, c] : kNames) {
         if (name == n) {
@@ -47,7 +49,8 @@ bool ParseColour(std::string_view value, Color& out) {
 
 bool ParseSize(std::string_view value, int& out) {
     value = Unquote(value);
-    if (value.empty()) return false;
+    if (value.empty())
+        return false;
     const char* end = value.data() + value.size();
     auto [ptr, ec] = std::from_chars(value.data(), end, out);
     return ec == std::errc() && ptr == end && out > 0 && out <= 1000;
@@ -77,8 +80,10 @@ public:
 private:
     // Applies one tag body (between the angle brackets); false when it is not a tag we know.
     bool ApplyTag(std::string_view body) {
-        if (body.empty()) return false;
-        if (body.front() == '/') return Close(body.substr(1));
+        if (body.empty())
+            return false;
+        if (body.front() == '/')
+            return Close(body.substr(1));
         std::string_view name = body, value;
         if (size_t eq = body.find('='); eq != std::string_view::npos) {
             name = body.substr(0, eq);
@@ -94,12 +99,14 @@ private:
             next.italic = true;
         } else if (name == "color") {
             Color c;
-            if (!ParseColour(value, c)) return false;
+            if (!ParseColour(value, c))
+                return false;
             kind = TagKind::Colour;
             next.colour = c;
         } else if (name == "size") {
             int size = 0;
-            if (!ParseSize(value, size)) return false;
+            if (!ParseSize(value, size))
+                return false;
             kind = TagKind::Size;
             next.size = size;
         } else {
@@ -124,14 +131,23 @@ private:
             return false;
         }
         for (size_t k = m_open.size(); k-- > 0;) {
-            if (m_open[k].kind != kind) continue;
+            if (m_open[k].kind != kind)
+                continue;
             // Undo only this tag's effect; tags opened inside it keep theirs.
             const TextStyle& before = m_open[k].before;
             switch (kind) {
-                case TagKind::Bold: m_style.bold = before.bold; break;
-                case TagKind::Italic: m_style.italic = before.italic; break;
-                case TagKind::Colour: m_style.colour = before.colour; break;
-                case TagKind::Size: m_style.size = before.size; break;
+                case TagKind::Bold:
+                    m_style.bold = before.bold;
+                    break;
+                case TagKind::Italic:
+                    m_style.italic = before.italic;
+                    break;
+                case TagKind::Colour:
+                    m_style.colour = before.colour;
+                    break;
+                case TagKind::Size:
+                    m_style.size = before.size;
+                    break;
             }
             m_open.erase(m_open.begin() + static_cast<std::ptrdiff_t>(k));
             return true;
@@ -159,7 +175,8 @@ std::vector<TextSpan> ParseRichText(std::string_view text, const TextStyle& base
 }
 
 std::vector<TextSpan> PlainTextSpans(std::string_view text, const TextStyle& base) {
-    if (text.empty()) return {};
+    if (text.empty())
+        return {};
     return {TextSpan{std::string(text), base}};
 }
 

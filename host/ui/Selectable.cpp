@@ -15,7 +15,8 @@ void ColorBlock::Reflect(TypeBuilder<ColorBlock>& type) {
 
 void Selectable::SetInteractable(bool on) {
     m_interactable = on;
-    if (!on) m_pressed = false;
+    if (!on)
+        m_pressed = false;
     ApplyTint();
 }
 
@@ -24,7 +25,8 @@ bool Selectable::IsInteractable() const {
 }
 
 void Selectable::OnCreate() {
-    if (!m_targetGraphic) m_targetGraphic = GetGameObject().GetComponent<Graphic>();
+    if (!m_targetGraphic)
+        m_targetGraphic = GetGameObject().GetComponent<Graphic>();
 }
 
 void Selectable::OnEnable() {
@@ -33,11 +35,13 @@ void Selectable::OnEnable() {
 
 void Selectable::OnDisable() {
     m_pressed = false;
-    if (Graphic* g = m_targetGraphic.Get()) g->SetTint(Color::White());
+    if (Graphic* g = m_targetGraphic.Get())
+        g->SetTint(Color::White());
 }
 
 void Selectable::OnPointerDown(PointerEventData&) {
-    if (!IsInteractable()) return;
+    if (!IsInteractable())
+        return;
     m_pressed = true;
     ApplyTint();
 }
@@ -49,7 +53,8 @@ void Selectable::OnPointerUp(PointerEventData&) {
 
 void Selectable::ApplyTint() {
     Graphic* g = m_targetGraphic.Get();
-    if (!g) return;
+    if (!g)
+        return;
     if (!IsInteractable()) {
         g->SetTint(m_colors.disabledColor);
     } else {

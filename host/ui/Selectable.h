@@ -13,7 +13,6 @@
 
 namespace host {
 
-
 // The tints of a control's states (multiplied into its target graphic).
 struct ColorBlock {
     Color normalColor = Color::White();

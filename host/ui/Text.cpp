@@ -27,10 +27,9 @@ struct Text::Cache {
     bool Matches(const Text& t, const Font* f, Rect r) const {
         return valid && text == t.m_text && font == f && rect == r && fontSize == t.m_fontSize &&
                minSize == t.m_resizeTextMinSize && maxSize == t.m_resizeTextMaxSize &&
-               style == t.m_fontStyle && alignment == t.m_alignment &&
-               richText == t.m_richText && bestFit == t.m_resizeTextForBestFit &&
-               lineSpacing == t.m_lineSpacing && horizontal == t.m_horizontalOverflow &&
-               vertical == t.m_verticalOverflow;
+               style == t.m_fontStyle && alignment == t.m_alignment && richText == t.m_richText &&
+               bestFit == t.m_resizeTextForBestFit && lineSpacing == t.m_lineSpacing &&
+               horizontal == t.m_horizontalOverflow && vertical == t.m_verticalOverflow;
     }
     void Store(const Text& t, const Font* f, Rect r) {
         text = t.m_text;
@@ -94,7 +93,8 @@ TextLayoutResult Text::LayoutAt(int size) const {
 const TextLayoutResult& Text::Layout() const {
     const Font* font = &UsedFont();
     const Rect rect = GetRectTransform().LocalRect();
-    if (m_cache->Matches(*this, font, rect)) return m_cache->layout;
+    if (m_cache->Matches(*this, font, rect))
+        return m_cache->layout;
 
     int size = std::max(m_fontSize, 1);
     if (m_resizeTextForBestFit) {

@@ -35,9 +35,11 @@ std::vector<Token> Tokenize(const std::vector<TextSpan>& spans, const Font& font
                 j = i + 1;
             } else if (s[i] == ' ') {
                 t.kind = Token::Kind::Space;
-                while (j < s.size() && s[j] == ' ') ++j;
+                while (j < s.size() && s[j] == ' ')
+                    ++j;
             } else {
-                while (j < s.size() && s[j] != ' ' && s[j] != '\n') ++j;
+                while (j < s.size() && s[j] != ' ' && s[j] != '\n')
+                    ++j;
             }
             t.text = s.substr(i, j - i);
             if (t.kind != Token::Kind::Break)
@@ -92,7 +94,8 @@ std::vector<Line> BreakLines(std::vector<Token>& tokens, const TextLayoutSetting
 TextLayoutResult LayoutText(const std::vector<TextSpan>& spans, const Font& font,
                             const TextLayoutSettings& settings) {
     TextLayoutResult result;
-    if (spans.empty()) return result;
+    if (spans.empty())
+        return result;
     std::vector<Token> tokens = Tokenize(spans, font);
     std::vector<Line> lines = BreakLines(tokens, settings, spans.front().style.size);
 
@@ -119,10 +122,13 @@ TextLayoutResult LayoutText(const std::vector<TextSpan>& spans, const Font& font
             tallest = std::max(tallest, r.style.size);
             lr.ascent = std::max(lr.ascent, font.Ascent(r.style.size));
         }
-        if (lr.runs.empty()) lr.ascent = font.Ascent(tallest);
+        if (lr.runs.empty())
+            lr.ascent = font.Ascent(tallest);
         float height = 0;
-        for (const TextRun& r : lr.runs) height = std::max(height, font.LineHeight(r.style.size));
-        if (lr.runs.empty()) height = font.LineHeight(tallest);
+        for (const TextRun& r : lr.runs)
+            height = std::max(height, font.LineHeight(r.style.size));
+        if (lr.runs.empty())
+            height = font.LineHeight(tallest);
         lr.height = height * settings.lineSpacing;
         laid.push_back(std::move(lr));
     }
@@ -138,7 +144,8 @@ TextLayoutResult LayoutText(const std::vector<TextSpan>& spans, const Font& font
         // Keep the lines that fit from the top; the kept block is then aligned.
         float kept = 0;
         size_t n = 0;
-        while (n < laid.size() && kept + laid[n].height <= rect.height + kSlack) kept += laid[n++].height;
+        while (n < laid.size() && kept + laid[n].height <= rect.height + kSlack)
+            kept += laid[n++].height;
         laid.resize(n);
         total = kept;
     }
@@ -152,8 +159,10 @@ TextLayoutResult LayoutText(const std::vector<TextSpan>& spans, const Font& font
     float usedHeight = 0, usedWidth = 0;
     for (LineRuns& lr : laid) {
         float x = rect.x;
-        if (column == 1) x += (rect.width - lr.width) / 2;
-        if (column == 2) x += rect.width - lr.width;
+        if (column == 1)
+            x += (rect.width - lr.width) / 2;
+        if (column == 2)
+            x += rect.width - lr.width;
         const float baseline = y - lr.ascent;
         for (TextRun& r : lr.runs) {
             r.origin = {x, baseline + font.Ascent(r.style.size)};

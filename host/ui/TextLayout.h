@@ -41,16 +41,16 @@ struct TextRun {
 struct TextLayoutSettings {
     Rect rect;  // the local rect to fill
     TextAnchor alignment = TextAnchor::UpperLeft;
-    bool wrap = true;           // wrap at the rect's width
-    bool truncate = false;      // drop lines that pass the rect's bottom
-    float lineSpacing = 1.0f;   // multiplies the line height
+    bool wrap = true;          // wrap at the rect's width
+    bool truncate = false;     // drop lines that pass the rect's bottom
+    float lineSpacing = 1.0f;  // multiplies the line height
 };
 
 struct TextLayoutResult {
     std::vector<TextRun> runs;
-    Vector2 extent;         // width of the widest line, height of all lines
+    Vector2 extent;  // width of the widest line, height of all lines
     int lineCount = 0;
-    bool fits = true;       // everything lies inside the rect
+    bool fits = true;  // everything lies inside the rect
 };
 
 // Lays `spans` out with `font`.

@@ -38,10 +38,13 @@ void VerticalLayoutGroup::Arrange(const RectTransform& rect) {
     std::vector<RectTransform*> children;
     for (Transform* child : GetTransform().Children()) {
         GameObject& c = child->GetGameObject();
-        if (!c.ActiveInHierarchy()) continue;
-        if (auto* r = c.GetComponent<RectTransform>()) children.push_back(r);
+        if (!c.ActiveInHierarchy())
+            continue;
+        if (auto* r = c.GetComponent<RectTransform>())
+            children.push_back(r);
     }
-    if (children.empty()) return;
+    if (children.empty())
+        return;
 
     const Rect r = rect.LocalRect();
     const float cx = r.x + m_padding.left;
@@ -55,8 +58,10 @@ void VerticalLayoutGroup::Arrange(const RectTransform& rect) {
     float total = gaps;
     for (RectTransform* c : children) {
         Vector2 s = CurrentSize(*c);
-        if (m_childControlWidth) s.x = cw;
-        if (m_childControlHeight && m_childForceExpandHeight) s.y = std::max((ch - gaps) / n, 0.0f);
+        if (m_childControlWidth)
+            s.x = cw;
+        if (m_childControlHeight && m_childForceExpandHeight)
+            s.y = std::max((ch - gaps) / n, 0.0f);
         sizes.push_back(s);
         total += s.y;
     }
@@ -64,16 +69,20 @@ void VerticalLayoutGroup::Arrange(const RectTransform& rect) {
     const int column = static_cast<int>(m_childAlignment) % 3;
     const int row = static_cast<int>(m_childAlignment) / 3;
     float top = cy + ch;
-    if (row == 1) top -= (ch - total) / 2;
-    if (row == 2) top = cy + total;
+    if (row == 1)
+        top -= (ch - total) / 2;
+    if (row == 2)
+        top = cy + total;
 
     const Vector2 anchor{r.x, r.y + r.height};  // the parent's top-left corner
     for (size_t i = 0; i < children.size(); ++i) {
         RectTransform& c = *children[i];
         const Vector2 s = sizes[i];
         float x = cx;
-        if (column == 1) x += (cw - s.x) / 2;
-        if (column == 2) x += cw - s.x;
+        if (column == 1)
+            x += (cw - s.x) / 2;
+        if (column == 2)
+            x += cw - s.x;
         const Vector2 pivot = c.Pivot();
         const Vector2 pivotAt{x + pivot.x * s.x, top - s.y + pivot.y * s.y};
         c.SetAnchorMin({0, 1});

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "RunGatehop.h"
+#include "host/audio/AudioMeasure.h"
 #include "host/audio/AudioSystem.h"
 #include "host/audio/WavFile.h"
 #include "support/TestSupport.h"
@@ -27,6 +28,24 @@ TEST(AudioRunTest, RecordsEveryMixedFrameOfAHeadlessRun) {
     EXPECT_EQ(data.sampleRate, host::AudioSystem::kSampleRate);
     // Headless frames of 1/60 s mix 735 samples each, and the file is complete.
     EXPECT_EQ(data.Frames(), 120 * 735);
+}
+
+TEST(AudioRunTest, TheBootStartsTheBaseMusicLayer) {
+    testing_support::TempDir dir;
+    const auto wav = dir.Path() / "music.wav";
+    RunResult r = RunGatehop("--headless --frames 180 --data-dir " + Quoted(dir.Path()) +
+                             " --record-audio " + Quoted(wav));
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    host::WavData data;
+    std::string error;
+    ASSERT_TRUE(host::ReadWav(wav, data, &error)) << error << "\n" << r.output;
+    ASSERT_EQ(data.channels, 2);
+    // The run's last second: the music plays on without a touch.
+    const int64_t second = host::AudioSystem::kSampleRate;
+    ASSERT_GE(data.Frames(), 2 * second);
+    const float rms = host::AudioMeasure::Rms(
+        host::AudioMeasure::Frames(data.samples, data.Frames() - second, second));
+    EXPECT_GT(rms, 0.01f) << "the base layer is not audible";
 }
 
 TEST(AudioRunTest, AFileThatCannotBeMadeIsReportedAndTheRunGoesOn) {

@@ -1,5 +1,5 @@
-// The shipped boot scene end to end: the boot brings up the services and the
-// systems, and the scenario manager streams the first two levels from the
+// The shipped boot scene end to end: the boot brings up the services, the
+// systems and the game flow, which streams the first two levels from the
 // real chunk scenes, chaining their chunks end to end.
 #include <gtest/gtest.h>
 
@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "app/GameSession.h"
+#include "game/core-gameplay/GameManager.h"
 #include "game/framework/boot/Bootstrap.h"
+#include "game/framework/ui/ScreenManager.h"
 #include "game/level-streaming/ScenarioManager.h"
 #include "game/progression/GameProgressManager.h"
 #include "support/TestSupport.h"
@@ -31,40 +33,32 @@ protected:
     std::unique_ptr<gatehop::GameSession> session;
 };
 
-TEST_F(BootStreamingTest, TheBootSceneBringsUpTheSystems) {
-    Frames(2);
+TEST_F(BootStreamingTest, TheBootSceneBringsUpTheSystemsAndTheStartScreen) {
+    Frames(1);
     ASSERT_NE(OBCore::Bootstrap::Instance(), nullptr);
     EXPECT_NE(OBCore::Bootstrap::Instance()->GetSaveDataManager(), nullptr);
-    auto managers = session->GetEngine().FindObjectsOfType<ScenarioManager>();
+    auto& engine = session->GetEngine();
+    auto managers = engine.FindObjectsOfType<ScenarioManager>();
     ASSERT_EQ(managers.size(), 1u) << "the scene's manager, active after the boot";
     EXPECT_EQ(ScenarioManager::Instance(), managers[0]);
-    EXPECT_EQ(session->GetEngine().FindObjectsOfType<OBGameplay::GameProgressManager>().size(), 1u);
-    EXPECT_EQ(session->LoadedSceneNames(), Names{"Boot"});
+    EXPECT_EQ(engine.FindObjectsOfType<OBGameplay::GameProgressManager>().size(), 1u);
+    EXPECT_EQ(engine.FindObjectsOfType<GameManager>().size(), 1u);
+    const auto* screens = OBUserInterface::ScreenManager::ExistingInstance();
+    ASSERT_NE(screens, nullptr);
+    EXPECT_EQ(screens->GetScreenStackPaths(), Names{"Prefabs/Screens/StartScreen"});
 }
 
+// The game flow streams the level to play and the one after it, asking for
+// the second from the first one's callback.
 TEST_F(BootStreamingTest, LevelsZeroAndOneStreamInRequestOrderAndChain) {
-    Frames(2);
+    Frames(4);
     ScenarioManager* manager = ScenarioManager::Instance();
     ASSERT_NE(manager, nullptr);
-
-    // As the game flow does: the next level is asked for from the callback of the first.
-    int loaded = 0;
-    manager->GenerateScenario(
-        0,
-        [&] {
-            ++loaded;
-            manager->GenerateScenario(
-                1, [&] { ++loaded; }, false);
-        },
-        true);
-    Frames(4);
-    ASSERT_EQ(loaded, 2);
-
+    ASSERT_EQ(manager->LoadedChunkNames().size(), 2u);
     const Names level0 = manager->LoadedChunkNames().at(0);
     const Names level1 = manager->LoadedChunkNames().at(1);
     EXPECT_EQ(level0, (Names{"M01", "M04", "M02", "M03"}));
-    ASSERT_FALSE(level1.empty());
-    EXPECT_EQ(level1.front(), "M01") << "every level begins with the starter";
+    EXPECT_EQ(level1, (Names{"M01", "M04", "M03", "M08-Slow", "M06-Slow"}));
 
     Names expected{"Boot"};
     expected.insert(expected.end(), level0.begin(), level0.end());
@@ -85,8 +79,11 @@ TEST_F(BootStreamingTest, LevelsZeroAndOneStreamInRequestOrderAndChain) {
             << "chunk " << k + 1;
         EXPECT_GT(c.EndPoint().y, 0.0f) << c.GetGameObject().GetName() << " has height";
     }
-    EXPECT_FLOAT_EQ(manager->CalculateProgress(ScenarioManager::CurrentChunkPosition().y), 0.0f);
-    EXPECT_FLOAT_EQ(manager->CalculateProgress(ScenarioManager::NextChunkPosition().y), 1.0f);
+    GameManager* game = GameManager::ExistingInstance();
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(game->GateCount(), 4) << "one gate per chunk of level 0";
+    EXPECT_EQ(game->CurrentGate(), 0);
+    ASSERT_NE(game->CurrentCharacter(), nullptr) << "the animal is created with level 0";
 }
 
 }  // namespace

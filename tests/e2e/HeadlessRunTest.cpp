@@ -60,4 +60,18 @@ TEST(HeadlessRunTest, ReplayedInputIsRecordedAgainUnchanged) {
     EXPECT_EQ(recorded["events"][1]["type"], "up");
 }
 
+TEST(HeadlessRunTest, TheFirstFramesStreamTheFirstTwoLevelsInRequestOrder) {
+    testing_support::TempDir dir;
+    auto report = dir.Path() / "r.json";
+    RunResult r = RunGatehop("--headless --frames 10 --data-dir '" + dir.Path().string() +
+                             "' --report '" + report.string() + "'");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    nlohmann::json j = ReadJson(report);
+    const std::vector<std::string> expected{"Boot", "M01", "M04", "M02",      "M03",
+                                            "M01",  "M04", "M03", "M08-Slow", "M06-Slow"};
+    EXPECT_EQ(j["loadedScenes"].get<std::vector<std::string>>(), expected);
+    EXPECT_EQ(j["gateCount"], 4);
+    EXPECT_EQ(j["screens"], nlohmann::json::array({"Prefabs/Screens/StartScreen"}));
+}
+
 }  // namespace

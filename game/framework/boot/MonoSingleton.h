@@ -38,6 +38,10 @@ public:
         return found;
     }
 
+    // The live instance if one is registered; never searches or creates
+    // (for observers such as reports and tools).
+    static T* ExistingInstance() { return s_instance.Get(); }
+
     // True when Instance had to create the instance itself.
     static bool isTemporaryInstance() { return s_isTemporaryInstance; }
 

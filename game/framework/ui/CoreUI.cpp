@@ -12,7 +12,8 @@ namespace {
 using Sys = SharedSystems::Systems;
 
 host::GameObject* LoadNamed(const std::string& path, const char* what) {
-    if (path.empty()) return nullptr;
+    if (path.empty())
+        return nullptr;
     host::GameObject* found = host::Resources::Load(path);
     if (!found) {
         FrameworkLogger::Error(Sys::CORE, std::string("core UI interface: the ") + what +
@@ -25,14 +26,16 @@ host::GameObject* LoadNamed(const std::string& path, const char* what) {
 
 void CoreUI::ShowInfoPopUp(std::function<void()> closedCallback,
                            const std::string& overrideBodyText) {
-    if (!m_delegate) return;
+    if (!m_delegate)
+        return;
     host::GameObject* infoTemplate = m_delegate->GetInfoPopUp();
     if (!infoTemplate) {
         FrameworkLogger::Error(Sys::CORE, "no info popup template to show");
         return;
     }
     PopUpInfo* popup = PopUpBase::ShowPopup<PopUpInfo>(*infoTemplate, std::move(closedCallback));
-    if (popup) popup->Init(overrideBodyText);
+    if (popup)
+        popup->Init(overrideBodyText);
 }
 
 void CoreUIInterface::Reflect(host::TypeBuilder<CoreUIInterface>& type) {

@@ -17,7 +17,8 @@ float StretchedHeight(const host::RectTransform& rect) {
     const host::Transform* parent = rect.GetTransform().Parent();
     const host::RectTransform* parentRect =
         parent ? parent->GetGameObject().GetComponent<host::RectTransform>() : nullptr;
-    if (parentRect && parentRect->LayoutPass() > 0) return parentRect->RectSize().y;
+    if (parentRect && parentRect->LayoutPass() > 0)
+        return parentRect->RectSize().y;
     // A root canvas stretches over the screen.
     const host::Canvas* canvas = rect.GetGameObject().GetComponent<host::Canvas>();
     const float factor = canvas ? canvas->ScaleFactor() : 1.0f;
@@ -65,13 +66,16 @@ void ObranCanvas::Apply() {
     m_appliedHeight = host::DeviceScreen::Height();
     m_appliedSafeArea = host::DeviceScreen::SafeArea();
     host::RectTransform* r = rect.Get();
-    if (!r) return;
+    if (!r)
+        return;
     r->StretchToParent();
     const host::Rect safe = m_appliedSafeArea;
-    if (safe.y <= 0) return;  // the safe area starts at the bottom edge: no offsets
+    if (safe.y <= 0)
+        return;  // the safe area starts at the bottom edge: no offsets
     const float screenHeight = static_cast<float>(m_appliedHeight);
     const float height = StretchedHeight(*r);
-    if (m_useBottomSafeArea) r->SetOffsetMin({0, safe.y / screenHeight * height});
+    if (m_useBottomSafeArea)
+        r->SetOffsetMin({0, safe.y / screenHeight * height});
     if (m_useTopSafeArea) {
         r->SetOffsetMax({0, (safe.y + safe.height) / screenHeight * height - height});
     }

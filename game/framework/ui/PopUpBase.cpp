@@ -35,21 +35,22 @@ host::GameObject* PopUpBase::InstantiateOnCanvas(const host::GameObject& popupTe
     CoreAccess* core = Umbrella::Instance().Core();
     host::GameObject* canvas = core ? core->GetCanvas() : nullptr;
     if (!canvas) {
-        FrameworkLogger::Error(Sys::POPUP_MANAGER, "no UI canvas to show popup \"" +
-                                                       popupTemplate.GetName() + "\" on");
+        FrameworkLogger::Error(Sys::POPUP_MANAGER,
+                               "no UI canvas to show popup \"" + popupTemplate.GetName() + "\" on");
         return nullptr;
     }
     host::GameObject* instance = host::Instantiate(popupTemplate, &canvas->GetTransform(), false);
-    if (instance) instance->GetTransform().SetAsLastSibling();
+    if (instance)
+        instance->GetTransform().SetAsLastSibling();
     return instance;
 }
 
 void PopUpBase::RejectInstance(host::GameObject& instance, const std::string& templateName,
                                const std::type_info& wanted) {
     const host::TypeInfo* type = host::TypeRegistry::Get().Find(wanted);
-    FrameworkLogger::Error(Sys::POPUP_MANAGER,
-                           "popup template \"" + templateName + "\" has no " +
-                               (type ? type->Name() : std::string("popup")) + " component");
+    FrameworkLogger::Error(Sys::POPUP_MANAGER, "popup template \"" + templateName + "\" has no " +
+                                                   (type ? type->Name() : std::string("popup")) +
+                                                   " component");
     // Nothing would ever close it, so it does not stay on screen.
     host::DestroyImmediate(&instance);
 }
@@ -61,12 +62,14 @@ void PopUpBase::InitialiseBase(std::function<void()> closedCallback) {
     m_uiAnimator = GetGameObject().GetComponent<UIAnimator>();
     host::Ref<PopUpBase> self(this);
     m_backToken = CoreEvents::SystemBackPressed.Subscribe([self] {
-        if (PopUpBase* popup = self.Get()) popup->OnBackPressed();
+        if (PopUpBase* popup = self.Get())
+            popup->OnBackPressed();
     });
 }
 
 void PopUpBase::OnBackPressed() {
-    if (s_popupsActive == 1 && AllowHardBackButtonPress()) Close();
+    if (s_popupsActive == 1 && AllowHardBackButtonPress())
+        Close();
 }
 
 void PopUpBase::OnClosedPopUpPressed() {
@@ -74,7 +77,8 @@ void PopUpBase::OnClosedPopUpPressed() {
 }
 
 void PopUpBase::Close() {
-    if (m_closing) return;
+    if (m_closing)
+        return;
     m_closing = true;
     if (AudioAccess* audio = Umbrella::Instance().Audio()) {
         if (OBAudio::AudioSoundList* sounds = audio->AudioSoundList())
@@ -84,9 +88,11 @@ void PopUpBase::Close() {
     if (animator && animator->HasAnimationStateWithName(ANIM_OUTRO)) {
         host::Ref<PopUpBase> self(this);
         auto onFinished = [self] {
-            if (PopUpBase* popup = self.Get()) popup->FinishClose();
+            if (PopUpBase* popup = self.Get())
+                popup->FinishClose();
         };
-        if (animator->PlayAnimation(ANIM_OUTRO, onFinished)) return;
+        if (animator->PlayAnimation(ANIM_OUTRO, onFinished))
+            return;
         // The outro cannot play (its animator is off or the popup hidden):
         // close at once rather than leave a popup that cannot be closed.
     }
@@ -96,8 +102,10 @@ void PopUpBase::Close() {
 void PopUpBase::FinishClose() {
     std::function<void()> callback = std::move(m_closedcallback);
     m_closedcallback = nullptr;
-    if (callback) callback();
-    if (IsAlive()) host::Destroy(&GetGameObject());
+    if (callback)
+        callback();
+    if (IsAlive())
+        host::Destroy(&GetGameObject());
 }
 
 void PopUpBase::OnDestroy() {

@@ -36,7 +36,8 @@ public:
     template <class T>
     static T* ShowPopup(std::string_view path, std::function<void()> closedCallback = nullptr) {
         const host::GameObject* popupTemplate = LoadTemplate(path);
-        if (!popupTemplate) return nullptr;
+        if (!popupTemplate)
+            return nullptr;
         return ShowPopup<T>(*popupTemplate, std::move(closedCallback));
     }
     // Instantiates the template as the last child of the UI canvas, so it is
@@ -48,7 +49,8 @@ public:
                         std::function<void()> closedCallback = nullptr) {
         static_assert(std::is_base_of_v<PopUpBase, T>, "popups derive from PopUpBase");
         host::GameObject* instance = InstantiateOnCanvas(popupTemplate);
-        if (!instance) return nullptr;
+        if (!instance)
+            return nullptr;
         T* popup = instance->GetComponent<T>();
         if (!popup) {
             RejectInstance(*instance, popupTemplate.GetName(), typeid(T));

@@ -11,8 +11,14 @@ void PopUpInfo::Reflect(host::TypeBuilder<PopUpInfo>& type) {
 }
 
 void PopUpInfo::Init(const std::string& bodyTextOverride) {
-    if (bodyTextOverride.empty()) return;
-    if (host::Text* text = m_bodyText.Get()) text->SetText(bodyTextOverride);
+    if (bodyTextOverride.empty())
+        return;
+    if (host::Text* text = m_bodyText.Get())
+        text->SetText(bodyTextOverride);
+}
+
+void PopUpInfo::SetBodyText(host::Text* text) {
+    m_bodyText = text;
 }
 
 }  // namespace OBCore

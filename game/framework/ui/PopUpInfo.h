@@ -21,6 +21,7 @@ public:
     // Puts a non-empty override into the body text; an empty one keeps the template's.
     void Init(const std::string& bodyTextOverride);
     host::Text* BodyText() const { return m_bodyText.Get(); }
+    void SetBodyText(host::Text* text);
 
 private:
     host::Ref<host::Text> m_bodyText;

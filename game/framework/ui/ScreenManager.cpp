@@ -28,9 +28,9 @@ void ScreenManager::SetRootCanvas(host::Canvas* canvas) {
 void ScreenManager::SetRootCanvas(host::GameObject* canvasObject) {
     host::Canvas* canvas = canvasObject ? canvasObject->GetComponent<host::Canvas>() : nullptr;
     if (canvasObject && !canvas) {
-        FrameworkLogger::Error(Sys::SCREEN_MANAGER, "root canvas object \"" +
-                                                        canvasObject->GetName() +
-                                                        "\" has no Canvas component");
+        FrameworkLogger::Error(
+            Sys::SCREEN_MANAGER,
+            "root canvas object \"" + canvasObject->GetName() + "\" has no Canvas component");
     }
     SetRootCanvas(canvas);
 }
@@ -61,8 +61,8 @@ void ScreenManager::OnDestroy() {
 Screen* ScreenManager::Load(std::string_view screenDir) const {
     const host::GameObject* screenTemplate = host::Resources::Load(screenDir);
     if (!screenTemplate) {
-        FrameworkLogger::Error(Sys::SCREEN_MANAGER,
-                               "screen template \"" + std::string(screenDir) + "\" cannot be loaded");
+        FrameworkLogger::Error(Sys::SCREEN_MANAGER, "screen template \"" + std::string(screenDir) +
+                                                        "\" cannot be loaded");
         return nullptr;
     }
     Screen* screen = screenTemplate->GetComponent<Screen>();
@@ -106,11 +106,13 @@ Screen* ScreenManager::PopEntry() {
 
 void ScreenManager::Swap(Screen* prevScreen, Screen* newScreen) {
     (void)newScreen;  // shown as instantiated, or left as it was when it was covered
-    if (prevScreen && prevScreen->IsAlive()) prevScreen->GetGameObject().SetActive(false);
+    if (prevScreen && prevScreen->IsAlive())
+        prevScreen->GetGameObject().SetActive(false);
     std::vector<host::Ref<Screen>> queued = std::move(m_screensToDestory);
     m_screensToDestory.clear();
     for (host::Ref<Screen>& s : queued) {
-        if (Screen* screen = s.Get()) host::DestroyImmediate(&screen->GetGameObject());
+        if (Screen* screen = s.Get())
+            host::DestroyImmediate(&screen->GetGameObject());
     }
 }
 
@@ -118,7 +120,8 @@ void ScreenManager::Swap(Screen* prevScreen, Screen* newScreen) {
 
 Screen* ScreenManager::PushScreen(std::string_view screenDir, bool pushBehind) {
     Screen* screenTemplate = Load(screenDir);
-    if (!screenTemplate) return nullptr;
+    if (!screenTemplate)
+        return nullptr;
     return PushLoaded(Spawn(*screenTemplate), std::string(screenDir), pushBehind);
 }
 
@@ -127,7 +130,8 @@ Screen* ScreenManager::PushScreen(const Screen& screen, bool pushBehind) {
 }
 
 Screen* ScreenManager::PushLoaded(Screen* created, std::string path, bool pushBehind) {
-    if (!created) return nullptr;
+    if (!created)
+        return nullptr;
     DropDeadEntries();
     Screen* oldTop = GetCurrentScreen();
     PushEntry(created, std::move(path));
@@ -140,7 +144,8 @@ Screen* ScreenManager::PushLoaded(Screen* created, std::string path, bool pushBe
 
 Screen* ScreenManager::ReplaceScreen(std::string_view screenDir, bool pushBehind) {
     Screen* screenTemplate = Load(screenDir);
-    if (!screenTemplate) return nullptr;
+    if (!screenTemplate)
+        return nullptr;
     return ReplaceLoaded(Spawn(*screenTemplate), std::string(screenDir), pushBehind);
 }
 
@@ -149,10 +154,12 @@ Screen* ScreenManager::ReplaceScreen(const Screen& screen, bool pushBehind) {
 }
 
 Screen* ScreenManager::ReplaceLoaded(Screen* created, std::string path, bool pushBehind) {
-    if (!created) return nullptr;
+    if (!created)
+        return nullptr;
     DropDeadEntries();
     // Replacing on an empty stack pushes the new screen.
-    if (m_screenStack.empty()) return PushLoaded(created, std::move(path), pushBehind);
+    if (m_screenStack.empty())
+        return PushLoaded(created, std::move(path), pushBehind);
     Screen* oldTop = PopEntry();
     if (pushBehind) {
         created->GetTransform().SetSiblingIndex(oldTop->GetTransform().GetSiblingIndex());
@@ -165,7 +172,8 @@ Screen* ScreenManager::ReplaceLoaded(Screen* created, std::string path, bool pus
 
 void ScreenManager::ReplaceScreenAtStackLevel(std::string_view screenDir, int stackLevel) {
     Screen* screenTemplate = Load(screenDir);
-    if (!screenTemplate) return;
+    if (!screenTemplate)
+        return;
     ReplaceAtLevelLoaded(Spawn(*screenTemplate), std::string(screenDir), stackLevel);
 }
 
@@ -174,13 +182,16 @@ Screen* ScreenManager::ReplaceScreenAtStackLevel(const Screen& screen, int stack
 }
 
 Screen* ScreenManager::ReplaceAtLevelLoaded(Screen* created, std::string path, int stackLevel) {
-    if (!created) return nullptr;
+    if (!created)
+        return nullptr;
     DropDeadEntries();
     // Replacing on an empty stack pushes the new screen.
-    if (m_screenStack.empty()) return PushLoaded(created, std::move(path), false);
+    if (m_screenStack.empty())
+        return PushLoaded(created, std::move(path), false);
     Screen* oldTop = GetCurrentScreen();
     const size_t keep = static_cast<size_t>(std::max(stackLevel, 0));
-    while (m_screenStack.size() > keep) m_screensToDestory.emplace_back(PopEntry());
+    while (m_screenStack.size() > keep)
+        m_screensToDestory.emplace_back(PopEntry());
     PushEntry(created, std::move(path));
     Swap(oldTop, created);
     return created;
@@ -190,8 +201,8 @@ void ScreenManager::ReplaceAllScreens(std::string_view screenDir) {
     ReplaceScreenAtStackLevel(screenDir, 0);
 }
 
-void ScreenManager::ReplaceAllScreens(const Screen& screen) {
-    ReplaceScreenAtStackLevel(screen, 0);
+Screen* ScreenManager::ReplaceAllScreens(const Screen& screen) {
+    return ReplaceScreenAtStackLevel(screen, 0);
 }
 
 void ScreenManager::PopScreen() {

@@ -47,7 +47,7 @@ public:
     Screen* ReplaceScreenAtStackLevel(const Screen& screen, int stackLevel);
     // ReplaceScreenAtStackLevel(..., 0).
     void ReplaceAllScreens(std::string_view screenDir);
-    void ReplaceAllScreens(const Screen& screen);
+    Screen* ReplaceAllScreens(const Screen& screen);
     // Removes and destroys the top screen. With one screen (or none) on the
     // stack it logs a warning and does nothing: the last screen stays.
     void PopScreen();

@@ -21,9 +21,11 @@ struct AnimatedAxes {
 
 AnimatedAxes PositionAxesOf(const host::AnimationClip* clip) {
     AnimatedAxes axes;
-    if (!clip) return axes;
+    if (!clip)
+        return axes;
     for (const host::AnimationClip::Track& track : clip->Tracks()) {
-        if (!track.path.empty()) continue;
+        if (!track.path.empty())
+            continue;
         axes.x = axes.x || track.property == host::AnimatedProperty::PositionX;
         axes.y = axes.y || track.property == host::AnimatedProperty::PositionY;
         axes.z = axes.z || track.property == host::AnimatedProperty::PositionZ;
@@ -38,7 +40,8 @@ host::Vector3 Masked(host::Vector3 v, const AnimatedAxes& axes) {
 }  // namespace
 
 int32_t UIAnimator::UIAnimState::GetAnimNameHash() {
-    if (animationNameHash == -1) animationNameHash = host::StringToHash(animationName);
+    if (animationNameHash == -1)
+        animationNameHash = host::StringToHash(animationName);
     return animationNameHash;
 }
 
@@ -54,7 +57,8 @@ void UIAnimator::Reflect(host::TypeBuilder<UIAnimator>& type) {
         .Field("m_useFirstFrameHack", &UIAnimator::m_useFirstFrameHack)
         .Field("m_continueAnimationOnEnable", &UIAnimator::m_continueAnimationOnEnable)
         .Field("m_turnOnAnimatorOnEnable", &UIAnimator::m_turnOnAnimatorOnEnable)
-        .Method("AnimationFinished", &UIAnimator::AnimationFinished);
+        .Method("AnimationFinished", &UIAnimator::AnimationFinished)
+        .Method("Play", &UIAnimator::Play);
 }
 
 UIAnimator::UIAnimator() = default;
@@ -63,13 +67,15 @@ UIAnimator::~UIAnimator() = default;
 // ---------------------------------------------------------------- lifecycle
 
 void UIAnimator::OnCreate() {
-    if (!m_animator) m_animator = GetGameObject().GetComponent<host::Animator>();
+    if (!m_animator)
+        m_animator = GetGameObject().GetComponent<host::Animator>();
     Listen();
 }
 
 void UIAnimator::OnEnable() {
     host::Animator* animator = m_animator.Get();
-    if (!animator) return;
+    if (!animator)
+        return;
     animator->SetEnabled(m_turnOnAnimatorOnEnable);
     if (m_activeUIAnimState >= 0 && m_continueAnimationOnEnable) {
         animator->Play(m_animStates[m_activeUIAnimState].GetAnimNameHash(), 0, m_currentClipTime);
@@ -79,41 +85,49 @@ void UIAnimator::OnEnable() {
 void UIAnimator::OnStart() {
     // Some templates need their first pose before the first frame is drawn.
     if (m_useFirstFrameHack) {
-        if (host::Animator* animator = m_animator.Get()) animator->Update(0.02f);
+        if (host::Animator* animator = m_animator.Get())
+            animator->Update(0.02f);
     }
 }
 
 void UIAnimator::OnDisable() {
-    if (host::Animator* animator = m_animator.Get()) animator->SetEnabled(false);
+    if (host::Animator* animator = m_animator.Get())
+        animator->SetEnabled(false);
 }
 
 void UIAnimator::OnDestroy() {
-    if (host::Animator* listening = m_listening.Get()) listening->RemoveAppliedListeners(*this);
+    if (host::Animator* listening = m_listening.Get())
+        listening->RemoveAppliedListeners(*this);
     m_listening.Reset();
     BaseBehaviour::OnDestroy();
 }
 
 void UIAnimator::Listen() {
     host::Animator* animator = m_animator.Get();
-    if (m_listening.Get() == animator) return;
-    if (host::Animator* old = m_listening.Get()) old->RemoveAppliedListeners(*this);
+    if (m_listening.Get() == animator)
+        return;
+    if (host::Animator* old = m_listening.Get())
+        old->RemoveAppliedListeners(*this);
     m_listening = animator;
-    if (animator) animator->AddAppliedListener(*this, [this] { ApplyPosition(); });
+    if (animator)
+        animator->AddAppliedListener(*this, [this] { ApplyPosition(); });
 }
 
 // ---------------------------------------------------------------- playing
 
-bool UIAnimator::PlayAnimation(const std::string& animationName,
-                               std::function<void()> onFinished, float startTime,
-                               bool checkIsPlayingFirst, float crossFade) {
+bool UIAnimator::PlayAnimation(const std::string& animationName, std::function<void()> onFinished,
+                               float startTime, bool checkIsPlayingFirst, float crossFade) {
     host::Animator* animator = m_animator.Get();
-    if (!animator || !animator->IsEnabled()) return false;
+    if (!animator || !animator->IsEnabled())
+        return false;
     const int32_t hash = host::StringToHash(animationName);
     if (checkIsPlayingFirst && animator->GetCurrentAnimatorStateInfo(0).shortNameHash == hash)
         return false;
-    if (!GetGameObject().ActiveInHierarchy()) return false;
+    if (!GetGameObject().ActiveInHierarchy())
+        return false;
     UIAnimState* state = FindState(animationName);
-    if (!state) return false;
+    if (!state)
+        return false;
 
     m_incomingUIAnimState = static_cast<int>(state - m_animStates.data());
     m_animFinishedCallback = std::move(onFinished);
@@ -132,7 +146,8 @@ bool UIAnimator::PlayAnimation(const std::string& animationName,
 
 void UIAnimator::OnUpdate() {
     host::Animator* animator = m_animator.Get();
-    if (!animator) return;
+    if (!animator)
+        return;
     Listen();
     const host::AnimatorStateInfo info = animator->GetCurrentAnimatorStateInfo(0);
     m_currentClipTime = info.normalizedTime;
@@ -158,11 +173,13 @@ void UIAnimator::Activate(int index) {
 }
 
 void UIAnimator::FinishCheck(int32_t currentHash, float normalizedTime, float length) {
-    if (m_activeAnimHasFinished) return;
+    if (m_activeAnimHasFinished)
+        return;
     const bool emptyClip = length <= std::numeric_limits<float>::denorm_min();
     const bool moved = m_activeUIAnimState < 0 ||
                        currentHash != m_animStates[m_activeUIAnimState].GetAnimNameHash();
-    if (!emptyClip && !moved && normalizedTime < 1.0f) return;
+    if (!emptyClip && !moved && normalizedTime < 1.0f)
+        return;
     m_activeAnimHasFinished = true;
     AnimationFinished();
 }
@@ -176,18 +193,21 @@ void UIAnimator::StartCheck(int32_t currentHash) {
 }
 
 void UIAnimator::ApplyPosition() {
-    if (!m_isRelativePosition && !m_isOverrideFirstPosition) return;
+    if (!m_isRelativePosition && !m_isOverrideFirstPosition)
+        return;
     host::Animator* animator = m_animator.Get();
     // Only axes the clip writes this advance are corrected; the others would
     // drift by the correction on every frame.
     const AnimatedAxes axes = PositionAxesOf(animator ? animator->CurrentClip() : nullptr);
-    if (!axes.Any()) return;
+    if (!axes.Any())
+        return;
     host::Transform& t = GetTransform();
     const host::Vector3 local = t.LocalPosition();
     if (m_isRelativePosition) {
         t.SetLocalPosition(local + Masked(m_startPosition, axes));
     } else {
-        const float time = m_animStarted ? animator->GetCurrentAnimatorStateInfo(0).normalizedTime : 0;
+        const float time =
+            m_animStarted ? animator->GetCurrentAnimatorStateInfo(0).normalizedTime : 0;
         const host::Vector3 offset =
             host::Vector3::Lerp(m_startPosition - local, host::Vector3::Zero(), time);
         t.SetLocalPosition(local + Masked(offset, axes));
@@ -197,28 +217,32 @@ void UIAnimator::ApplyPosition() {
 void UIAnimator::AnimationFinished() {
     std::function<void()> callback = std::move(m_animFinishedCallback);
     m_animFinishedCallback = nullptr;
-    if (callback) callback();
+    if (callback)
+        callback();
 }
 
 // ---------------------------------------------------------------- list
 
 UIAnimator::UIAnimState* UIAnimator::FindState(std::string_view name) {
     for (UIAnimState& s : m_animStates) {
-        if (s.animationName == name) return &s;
+        if (s.animationName == name)
+            return &s;
     }
     return nullptr;
 }
 
 UIAnimator::UIAnimState* UIAnimator::FindStateByHash(int32_t hash) {
     for (UIAnimState& s : m_animStates) {
-        if (s.GetAnimNameHash() == hash) return &s;
+        if (s.GetAnimNameHash() == hash)
+            return &s;
     }
     return nullptr;
 }
 
 bool UIAnimator::HasAnimationStateWithName(std::string_view stateName) const {
     for (const UIAnimState& s : m_animStates) {
-        if (s.animationName == stateName) return true;
+        if (s.animationName == stateName)
+            return true;
     }
     return false;
 }
@@ -228,7 +252,8 @@ std::string UIAnimator::GetCurrentAnim() const {
 }
 
 void UIAnimator::AddState(const std::string& name) {
-    if (!HasAnimationStateWithName(name)) m_animStates.push_back(UIAnimState{name});
+    if (!HasAnimationStateWithName(name))
+        m_animStates.push_back(UIAnimState{name});
 }
 
 void UIAnimator::ChangeAnimaState(int index, const std::string& animationName) {
@@ -247,11 +272,13 @@ void UIAnimator::SetAnimator(host::Animator* animator) {
 }
 
 void UIAnimator::SetAnimatorSpeed(float speed) {
-    if (host::Animator* animator = m_animator.Get()) animator->SetSpeed(speed);
+    if (host::Animator* animator = m_animator.Get())
+        animator->SetSpeed(speed);
 }
 
 void UIAnimator::StopAnimator() {
-    if (host::Animator* animator = m_animator.Get()) animator->SetEnabled(false);
+    if (host::Animator* animator = m_animator.Get())
+        animator->SetEnabled(false);
 }
 
 }  // namespace OBCore

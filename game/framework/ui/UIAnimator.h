@@ -54,6 +54,9 @@ public:
     bool PlayAnimation(const std::string& animationName, std::function<void()> onFinished = nullptr,
                        float startTime = 0.0f, bool checkIsPlayingFirst = false,
                        float crossFade = 0.0f);
+    // PlayAnimation(animationName) for buttons and animation events of
+    // templates, which call methods by name with one argument.
+    void Play(const std::string& animationName) { PlayAnimation(animationName); }
     bool HasAnimationStateWithName(std::string_view stateName) const;
     // The active state's name, or "".
     std::string GetCurrentAnim() const;

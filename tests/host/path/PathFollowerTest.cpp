@@ -56,6 +56,7 @@ protected:
 };
 
 struct MotionCase {
+    friend void PrintTo(const MotionCase& c, std::ostream* os) { *os << c.name; }
     const char* name;
     std::vector<Vector3> points;
     bool closed;

@@ -31,12 +31,12 @@ TEST_P(ScalerFactorTest, BlendsWidthAndHeightRatiosInLogSpace) {
 
 INSTANTIATE_TEST_SUITE_P(
     Screens, ScalerFactorTest,
-    ::testing::Values(ScalerCase{720, 1280, 720, 1280, 0, 1},        // the reference itself
-                      ScalerCase{1440, 2560, 720, 1280, 0.5f, 2},    // same aspect, doubled
-                      ScalerCase{1080, 1280, 720, 1280, 0, 1.5f},    // wider: width wins at 0
-                      ScalerCase{1080, 1280, 720, 1280, 1, 1},       // height wins at 1
+    ::testing::Values(ScalerCase{720, 1280, 720, 1280, 0, 1},             // the reference itself
+                      ScalerCase{1440, 2560, 720, 1280, 0.5f, 2},         // same aspect, doubled
+                      ScalerCase{1080, 1280, 720, 1280, 0, 1.5f},         // wider: width wins at 0
+                      ScalerCase{1080, 1280, 720, 1280, 1, 1},            // height wins at 1
                       ScalerCase{1440, 1280, 720, 1280, 0.5f, 1.41421f},  // geometric mean
-                      ScalerCase{720, 1280, 0, 1280, 0.5f, 1}));     // bad reference: constant 1
+                      ScalerCase{720, 1280, 0, 1280, 0.5f, 1}));  // bad reference: constant 1
 
 class RectLayoutTest : public ui_test::UiTest {};
 
@@ -73,7 +73,8 @@ TEST_F(RectLayoutTest, PinnedAndStretchedChildrenUnderTheScaler) {
 
 TEST_F(RectLayoutTest, TransformTranslationAndScaleApplyAboutThePivot) {
     host::Canvas* canvas = MakeCanvas();
-    auto* panel = MakeRect(canvas->GetGameObject(), "Panel", {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 100});
+    auto* panel =
+        MakeRect(canvas->GetGameObject(), "Panel", {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 100});
     auto* child = MakeRect(panel->GetGameObject(), "Child", {0, 0}, {1, 1}, {0, 0});
     panel->GetTransform().SetLocalPosition({0, -300, 0});  // an animation sliding it down
     panel->GetTransform().SetLocalScale({2, 0.5f, 1});

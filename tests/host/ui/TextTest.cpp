@@ -49,7 +49,8 @@ TEST_F(TextTest, WrapsAtSpacesAndAlignsEachLine) {
         const float centre = run.origin.x + run.width / 2;
         EXPECT_NEAR(centre, r.x + r.width / 2, 0.5f) << "single-style lines are centred";
     }
-    EXPECT_NEAR(layout.runs.front().origin.y, r.y + r.height, 0.5f) << "the first line is at the top";
+    EXPECT_NEAR(layout.runs.front().origin.y, r.y + r.height, 0.5f)
+        << "the first line is at the top";
 }
 
 TEST_F(TextTest, TruncationDropsLinesBelowTheRect) {

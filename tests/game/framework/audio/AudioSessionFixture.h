@@ -48,6 +48,9 @@ protected:
         config.audioKeepSeconds = 30;
         session = std::make_unique<gatehop::GameSession>(config);
         ASSERT_NE(Manager(), nullptr);
+        // The boot scene starts the music layers; each test starts from silence.
+        for (int channel : {1, 3, 4})
+            Manager()->Stop(channel);
     }
     // Quits the session (the buckets are saved) and boots a new one on the same data.
     void Reboot() {

@@ -22,14 +22,19 @@ class AutoButtonTest : public AudioSessionTest {
 protected:
     void SetUp() override {
         AudioSessionTest::SetUp();
+        // The booted game brings its own canvas (with the start screen's
+        // touch surface over everything), event system and click sounds:
+        // keep its clicks and its event system, take its canvas away.
+        for (host::Canvas* booted : Engine().FindObjectsOfType<host::Canvas>())
+            booted->GetGameObject().SetActive(false);
         auto* canvas = host::GameObject::Create("Canvas");
         canvas->AddComponent<host::Canvas>();
         // The left half of the screen is a button, the right half a plain image.
         button = MakeHalf(*canvas, "Button", 0.0f, 0.5f);
         button->AddComponent<host::Button>();
         MakeHalf(*canvas, "Picture", 0.5f, 1.0f);
-        host::GameObject::Create("EventSystem")->AddComponent<host::EventSystem>();
-        host::GameObject::Create("Clicks")->AddComponent<OBAudio::AudioAutoButton>();
+        ASSERT_EQ(Engine().FindObjectsOfType<host::EventSystem>().size(), 1u);
+        ASSERT_EQ(Engine().FindObjectsOfType<OBAudio::AudioAutoButton>().size(), 1u);
         Frames(1);
     }
     host::GameObject* MakeHalf(host::GameObject& canvas, const char* name, float from, float to) {

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the game flow and the game's screens for data files.
+void RegisterGameFlowTypes();

@@ -1,0 +1,172 @@
+// The UI pass over the world: sibling order, filled images, canvas-group
+// alpha and the text cache.
+
+#include <gtest/gtest.h>
+
+#include "RenderFixture.h"
+#include "host/core/Transform.h"
+#include "host/ui/Canvas.h"
+#include "host/ui/CanvasGroup.h"
+#include "host/ui/DeviceScreen.h"
+#include "host/ui/Image.h"
+#include "host/ui/RectTransform.h"
+#include "host/ui/Text.h"
+
+namespace render_test {
+namespace {
+
+using host::Color;
+using host::Vector2;
+
+class UiRenderTest : public RenderFixture {
+protected:
+    UiRenderTest() {
+        host::DeviceScreen::SetSize(kWidth, kHeight);
+        AddCamera();
+        canvas = engine.CreateGameObject("Canvas");
+        canvas->AddComponent<host::Canvas>();
+    }
+    ~UiRenderTest() override { host::DeviceScreen::Reset(); }
+
+    // An image covering the rect from `min` to `max` (fractions of the screen).
+    host::Image* AddImage(Color colour, Vector2 min = {0, 0}, Vector2 max = {1, 1},
+                          host::GameObject* parent = nullptr) {
+        host::GameObject* go = engine.CreateGameObject("Image");
+        go->GetTransform().SetParent(&(parent ? parent : canvas)->GetTransform(), false);
+        auto& rect = host::RectTransform::Of(*go);
+        rect.SetAnchorMin(min);
+        rect.SetAnchorMax(max);
+        rect.SetSizeDelta({0, 0});
+        auto* image = go->AddComponent<host::Image>();
+        image->SetColor(colour);
+        return image;
+    }
+    host::Text* AddText(const std::string& s) {
+        host::GameObject* go = engine.CreateGameObject("Label");
+        go->GetTransform().SetParent(&canvas->GetTransform(), false);
+        auto& rect = host::RectTransform::Of(*go);
+        rect.StretchToParent();
+        auto* text = go->AddComponent<host::Text>();
+        text->SetText(s);
+        text->SetFontSize(20);
+        text->SetAlignment(host::TextAnchor::MiddleCenter);
+        return text;
+    }
+
+    host::GameObject* canvas = nullptr;
+};
+
+TEST_F(UiRenderTest, LaterSiblingsDrawOnTopAndOrderFollowsSiblingIndex) {
+    AddImage({1, 0, 0});
+    host::Image* green = AddImage({0, 1, 0});
+    Render();
+    EXPECT_TRUE(Near(Centre(), {0, 255, 0, 255}));
+    green->GetTransform().SetAsFirstSibling();
+    Render();
+    EXPECT_TRUE(Near(Centre(), {255, 0, 0, 255}));
+}
+
+TEST_F(UiRenderTest, CanvasGroupAlphaBlendsTheSubtreeOverTheWorld) {
+    host::GameObject* group = engine.CreateGameObject("Group");
+    group->GetTransform().SetParent(&canvas->GetTransform(), false);
+    host::RectTransform::Of(*group).StretchToParent();
+    group->AddComponent<host::CanvasGroup>()->SetAlpha(0.5f);
+    AddImage({1, 1, 1}, {0, 0}, {1, 1}, group);
+    Render();
+    Color mix{(1 + kBackground.r) * 0.5f, (1 + kBackground.g) * 0.5f, (1 + kBackground.b) * 0.5f};
+    EXPECT_TRUE(Near(Centre(), Expected(mix)));
+}
+
+// A horizontal or vertical fill by amount: the boundary sits at that fraction.
+struct FillCase {
+    const char* name;
+    host::FillMethod method;
+    host::FillOrigin origin;
+    float amount;
+};
+
+class FillTest : public UiRenderTest, public ::testing::WithParamInterface<FillCase> {};
+
+TEST_P(FillTest, FilledPartEndsAtTheFillFraction) {
+    const FillCase& c = GetParam();
+    host::Image* bar = AddImage({1, 0, 0});
+    bar->SetType(host::ImageType::Filled);
+    bar->SetFillMethod(c.method);
+    bar->SetFillOrigin(c.origin);
+    bar->SetFillAmount(c.amount);
+    Render();
+    const host::Pixel red{255, 0, 0, 255};
+    if (c.method == host::FillMethod::Horizontal) {
+        int edge = static_cast<int>(kWidth *
+                                    (c.origin == host::FillOrigin::Left ? c.amount : 1 - c.amount));
+        bool leftFilled = c.origin == host::FillOrigin::Left;
+        EXPECT_EQ(Near(At(edge - 2, kHeight / 2), red), leftFilled);
+        EXPECT_EQ(Near(At(edge + 2, kHeight / 2), red), !leftFilled);
+    } else {
+        int edge = static_cast<int>(kHeight * (1 - c.amount));  // from the top
+        EXPECT_FALSE(Near(At(kWidth / 2, edge - 2), red));
+        EXPECT_TRUE(Near(At(kWidth / 2, edge + 2), red));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fills, FillTest,
+    ::testing::Values(
+        FillCase{"LeftQuarter", host::FillMethod::Horizontal, host::FillOrigin::Left, 0.25f},
+        FillCase{"LeftMost", host::FillMethod::Horizontal, host::FillOrigin::Left, 0.8f},
+        FillCase{"FromRight", host::FillMethod::Horizontal, host::FillOrigin::Right, 0.3f},
+        FillCase{"FromBottom", host::FillMethod::Vertical, host::FillOrigin::Bottom, 0.6f}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UiRenderTest, RadialFillCoversTheWedgeClockwiseFromTheTop) {
+    host::Image* dial = AddImage({1, 0, 0});
+    dial->SetType(host::ImageType::Filled);
+    dial->SetFillMethod(host::FillMethod::Radial360);
+    dial->SetFillOrigin(host::FillOrigin::Top);
+    dial->SetFillAmount(0.25f);
+    Render();
+    const host::Pixel red{255, 0, 0, 255};
+    EXPECT_TRUE(Near(At(kWidth * 3 / 4, kHeight / 4), red));       // upper right: filled
+    EXPECT_FALSE(Near(At(kWidth / 4, kHeight / 4), red));          // upper left: not
+    EXPECT_FALSE(Near(At(kWidth * 3 / 4, kHeight * 3 / 4), red));  // lower right: not
+}
+
+TEST_F(UiRenderTest, TextDrawsGlyphsAndUnchangedLabelsAreNotRasterisedAgain) {
+    std::vector<host::Text*> labels;
+    for (int i = 0; i < 6; ++i)
+        labels.push_back(AddText("Label " + std::to_string(i)));
+    for (int i = 1; i < 6; ++i)
+        labels[i]->SetEnabled(false);
+    Render();
+    int lit = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x)
+            lit += Near(At(x, y), {255, 255, 255, 255}, 40) ? 1 : 0;
+    }
+    EXPECT_GT(lit, 20) << "white glyph pixels expected";
+
+    for (host::Text* t : labels)
+        t->SetEnabled(true);
+    Render();
+    const int afterFirst = renderer.Ui().Texts().Rasterisations();
+    EXPECT_EQ(afterFirst, 6);
+    for (int frame = 0; frame < 5; ++frame)
+        Render();
+    EXPECT_EQ(renderer.Ui().Texts().Rasterisations(), afterFirst);
+
+    labels[2]->SetText("Changed");
+    Render();
+    EXPECT_EQ(renderer.Ui().Texts().Rasterisations(), afterFirst + 1);
+}
+
+TEST_F(UiRenderTest, TextsNotDrawnForAWhileLeaveTheCache) {
+    host::Text* counter = AddText("0");
+    for (int i = 1; i <= 200; ++i) {
+        counter->SetText(std::to_string(i));
+        Render();
+    }
+    EXPECT_LE(renderer.Ui().Texts().Size(), host::TextCache::kKeepFrames + 2);
+}
+
+}  // namespace
+}  // namespace render_test
