@@ -63,6 +63,7 @@ public:
     int32_t LevelsCompleted() const { return m_levelsCompleted; }
     int32_t CurrentGateGlobal() const { return m_currentGateGlobal; }
     int32_t RosterIndex() const { return m_currentCharacterCount; }
+    int32_t RosterSize() const { return static_cast<int32_t>(m_characters.size()); }
     Character* CurrentCharacter() const { return m_characterCurrent.Get(); }
     Character* NextCharacter() const { return m_characterNext.Get(); }
 

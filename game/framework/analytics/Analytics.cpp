@@ -1,6 +1,6 @@
 #include "game/framework/analytics/Analytics.h"
 
-#include "game/framework/analytics/GameAnalyticsSdk.h"
+#include "game/framework/analytics/GameplayStatsSdk.h"
 #include "game/framework/analytics/SocialSdk.h"
 #include "host/core/Time.h"
 
@@ -18,7 +18,7 @@ void Analytics::InitCallback() {
 }
 
 void Analytics::OnStart() {
-    GameAnalyticsSdk::Initialize();
+    GameplayStatsSdk::Initialize();
 }
 
 void Analytics::OnAppPause(bool paused) {

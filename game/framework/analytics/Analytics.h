@@ -1,7 +1,7 @@
 #pragma once
 // Start-up of the app's outside reporting: fixes the frame rate at 60, starts
 // the social network's SDK (reporting an app activation once it is ready and
-// at every resume) and the game-analytics SDK. Placed on a boot scene object
+// at every resume) and the gameplay-statistics SDK. Placed on a boot scene object
 // that the boot switches on, so it runs before the first frame.
 
 #include "host/core/Component.h"

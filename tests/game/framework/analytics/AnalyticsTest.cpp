@@ -1,5 +1,5 @@
 // Analytics start-up: the frame rate from the first frame, the social SDK's
-// activations on its completion and on resumes, the game-analytics SDK at
+// activations on its completion and on resumes, the gameplay-statistics SDK at
 // the first frame, and the boot scene that carries it.
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include "app/GameSession.h"
 #include "game/GameModule.h"
 #include "game/framework/analytics/Analytics.h"
-#include "game/framework/analytics/GameAnalyticsSdk.h"
+#include "game/framework/analytics/GameplayStatsSdk.h"
 #include "game/framework/analytics/SocialSdk.h"
 #include "host/core/Engine.h"
 #include "host/core/Time.h"
@@ -17,20 +17,20 @@
 namespace {
 
 using OBGameplay::Analytics;
-using OBGameplay::GameAnalyticsSdk;
+using OBGameplay::GameplayStatsSdk;
 using OBGameplay::SocialSdk;
 
 class AnalyticsTest : public ::testing::Test {
 protected:
     AnalyticsTest() {
         SocialSdk::Reset();
-        GameAnalyticsSdk::Reset();
+        GameplayStatsSdk::Reset();
         engine = std::make_unique<host::Engine>();
     }
     ~AnalyticsTest() override {
         engine.reset();
         SocialSdk::Reset();
-        GameAnalyticsSdk::Reset();
+        GameplayStatsSdk::Reset();
     }
     Analytics* Create() { return host::GameObject::Create("Analytics")->AddComponent<Analytics>(); }
 
@@ -47,13 +47,13 @@ TEST_F(AnalyticsTest, FrameRateIsSixtyFromTheFirstFrame) {
     }
 }
 
-TEST_F(AnalyticsTest, CompletedInitialisationActivatesAndGameAnalyticsStartsAtFirstFrame) {
+TEST_F(AnalyticsTest, CompletedInitialisationActivatesAndStatsStartAtFirstFrame) {
     Create();
     EXPECT_EQ(SocialSdk::InitCalls(), 1);
     EXPECT_EQ(SocialSdk::ActivateAppCalls(), 1);
-    EXPECT_EQ(GameAnalyticsSdk::InitializeCalls(), 0) << "not before the component starts";
+    EXPECT_EQ(GameplayStatsSdk::InitializeCalls(), 0) << "not before the component starts";
     testing_support::RunFrames(*engine, 3);
-    EXPECT_EQ(GameAnalyticsSdk::InitializeCalls(), 1);
+    EXPECT_EQ(GameplayStatsSdk::InitializeCalls(), 1);
     EXPECT_EQ(SocialSdk::ActivateAppCalls(), 1);
 }
 
@@ -77,7 +77,7 @@ TEST_F(AnalyticsTest, FailedInitialisationSendsNoActivation) {
     engine->SendAppPause(false);
     EXPECT_EQ(SocialSdk::InitCalls(), 1);
     EXPECT_EQ(SocialSdk::ActivateAppCalls(), 0);
-    EXPECT_EQ(GameAnalyticsSdk::InitializeCalls(), 1) << "the other service still starts";
+    EXPECT_EQ(GameplayStatsSdk::InitializeCalls(), 1) << "the other service still starts";
 }
 
 TEST_F(AnalyticsTest, BootedGameStartsTheServicesOnce) {
@@ -90,7 +90,7 @@ TEST_F(AnalyticsTest, BootedGameStartsTheServicesOnce) {
         EXPECT_EQ(session.GetEngine().FindObjectsOfType<Analytics>().size(), 1u);
         session.Step(1.0f / 60);
         EXPECT_EQ(SocialSdk::ActivateAppCalls(), 1);
-        EXPECT_EQ(GameAnalyticsSdk::InitializeCalls(), 1);
+        EXPECT_EQ(GameplayStatsSdk::InitializeCalls(), 1);
         session.Quit();
     }
     game::StartNewRun();

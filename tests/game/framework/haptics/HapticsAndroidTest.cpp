@@ -2,6 +2,8 @@
 // on the player view with the feedback constant, and a missing constant.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "RecordingAndroidBridge.h"
 #include "game/framework/haptics/HapticsAndroid.h"
 #include "game/framework/haptics/HapticsManager.h"
@@ -14,6 +16,7 @@ using haptics_test::RecordingAndroidBridge;
 struct MemoryCase {
     int64_t megabytes;
     bool supported;
+    friend void PrintTo(const MemoryCase& c, std::ostream* os) { *os << c.megabytes << " MB"; }
 };
 
 class HapticsAndroidSupportTest : public ::testing::TestWithParam<MemoryCase> {};

@@ -3,6 +3,8 @@
 // game time.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <set>
 
 #include "HapticsRig.h"
@@ -72,6 +74,9 @@ TEST_F(HapticsTest, BurstUsesTheKindItIsGiven) {
 struct ClockCase {
     bool useRealTime;
     int pulses;
+    friend void PrintTo(const ClockCase& c, std::ostream* os) {
+        *os << (c.useRealTime ? "real time" : "game time");
+    }
 };
 
 class BurstClockTest : public HapticsTest, public ::testing::WithParamInterface<ClockCase> {};

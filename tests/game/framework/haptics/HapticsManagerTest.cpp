@@ -2,6 +2,8 @@
 // backend), the switch in the save store, and the button pulse.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "HapticsRig.h"
 #include "game/framework/boot/Obran.h"
 #include "game/framework/save/BucketBase.h"
@@ -68,6 +70,7 @@ struct ButtonCase {
     const char* tag;
     bool switchOn;
     int pulses;
+    friend void PrintTo(const ButtonCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ButtonPulseTest : public HapticsTest, public ::testing::WithParamInterface<ButtonCase> {};

@@ -4,6 +4,8 @@
 // the escaping of mail-link text.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <memory>
 #include <string>
 
@@ -196,6 +198,9 @@ struct EmailCase {
     bool reachable;
     bool infoPopup;
     OBAudio::AudioClipReference OBAudio::AudioSoundList::*sound;
+    friend void PrintTo(const EmailCase& c, std::ostream* os) {
+        *os << (c.reachable ? "online" : "offline");
+    }
 };
 
 class EmailButtonTest : public PopUpSettingsTest,

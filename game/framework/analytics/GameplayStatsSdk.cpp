@@ -1,4 +1,4 @@
-#include "game/framework/analytics/GameAnalyticsSdk.h"
+#include "game/framework/analytics/GameplayStatsSdk.h"
 
 namespace OBGameplay {
 
@@ -6,16 +6,16 @@ namespace {
 int g_initializeCalls = 0;
 }
 
-void GameAnalyticsSdk::Initialize() {
+void GameplayStatsSdk::Initialize() {
     ++g_initializeCalls;
 }
-bool GameAnalyticsSdk::IsInitialized() {
+bool GameplayStatsSdk::IsInitialized() {
     return g_initializeCalls > 0;
 }
-int GameAnalyticsSdk::InitializeCalls() {
+int GameplayStatsSdk::InitializeCalls() {
     return g_initializeCalls;
 }
-void GameAnalyticsSdk::Reset() {
+void GameplayStatsSdk::Reset() {
     g_initializeCalls = 0;
 }
 
