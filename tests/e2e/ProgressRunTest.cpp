@@ -85,8 +85,11 @@ TEST(ProgressRunTest, SigtermEndsTheRunWithTheQuitHandlingSoNothingIsLost) {
     const std::string cmd =
         std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '") + GATEHOP_BINARY_PATH +
         "' --headless --frames 2000000000 --start-level 9 --data-dir " + Quoted(dir.Path()) +
-        " >/dev/null 2>&1 & pid=$!; sleep 1.5; kill -TERM $pid; wait $pid; "
-        "echo exit=$?";
+        " >/dev/null 2>&1 & pid=$!; "
+        // Signal once the game catches SIGTERM (bit 15 of SigCgt) and has booted.
+        "for i in $(seq 400); do m=$(awk '/^SigCgt/ {print $2}' /proc/$pid/status 2>/dev/null); "
+        "[ -n \"$m\" ] && [ $(( 0x$m & 0x4000 )) -ne 0 ] && break; sleep 0.05; done; "
+        "sleep 0.5; kill -TERM $pid; wait $pid; echo exit=$?";
     auto run = e2e::RunShell(cmd);
     EXPECT_NE(run.output.find("exit=0"), std::string::npos) << run.output;
     nlohmann::json prefs = ReadJson(dir.Path() / "prefs.json");
