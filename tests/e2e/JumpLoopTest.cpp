@@ -1,0 +1,180 @@
+// The jump loop end to end on the shipped scenes, played through the pointer:
+// jumps that land, hops that fall back, deaths under a closed gate and the
+// game-over screen, restarts, level completion with its save and streaming,
+// the animal swap, and the level window staying bounded.
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+
+#include "JumpLoopFixture.h"
+#include "host/platform/Preferences.h"
+
+namespace jump_loop {
+namespace {
+
+using Names = std::vector<std::string>;
+
+TEST_F(JumpLoopTest, AFullChargePassesTheFirstGateClosesItAndLandsOnIt) {
+    Boot();
+    Gate* first = FirstOpenGate();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, GatesOfLevel(0).front()) << "the first gate of level 0 opens at boot";
+    EXPECT_EQ(TopScreen(), "Prefabs/Screens/StartScreen");
+
+    Jump(kFullCharge);
+    EXPECT_EQ(TopScreen(), "Prefabs/Screens/GameScreen") << "the press left the start screen";
+    ASSERT_TRUE(RunUntil([&] { return landings > 0; }, 120));
+    Frames(60);
+    EXPECT_EQ(landings, 1) << "one landing, however long it stands";
+    EXPECT_EQ(landedOn.front(), first);
+    EXPECT_TRUE(first->Closed());
+    EXPECT_EQ(Game().CurrentGate(), 1);
+    EXPECT_FALSE(Animal()->IsKilled());
+    EXPECT_NEAR(AnimalY(), first->GetTransform().Position().y + 0.7f, 0.1f) << "on the doors";
+    EXPECT_FALSE(GatesOfLevel(0)[1]->Closed()) << "the next gate opened";
+}
+
+TEST_F(JumpLoopTest, ATapHopsAndFallsBackWithoutALandingAndTheNextPressStillJumps) {
+    Boot();
+    const float startY = AnimalY();
+    Tap();
+    EXPECT_TRUE(Animal()->IsJumping()) << "a quick tap is a small hop, not a frozen animal";
+    Frames(90);
+    EXPECT_EQ(landings, 0);
+    EXPECT_NEAR(AnimalY(), startY, 0.05f) << "back where it started";
+    EXPECT_FALSE(Animal()->IsJumping());
+
+    Jump(kFullCharge);
+    ASSERT_TRUE(RunUntil([&] { return landings > 0; }, 120)) << "the hop left it able to jump";
+    EXPECT_EQ(Game().CurrentGate(), 1);
+}
+
+TEST_F(JumpLoopTest, JumpingIntoAClosedGateKillsAndTheGameOverScreenFollowsHalfASecondLater) {
+    Boot();
+    Gate* first = FirstOpenGate();
+    ASSERT_NE(first, nullptr);
+    first->Close(false);  // caught shut, as a cycling gate can be
+    Jump(kFullCharge);
+    ASSERT_TRUE(RunUntil([&] { return Animal()->IsKilled(); }, 60)) << "hit its head";
+    EXPECT_EQ(landings, 0);
+    EXPECT_EQ(Game().Deaths(), 1);
+    Frames(25);  // under 0.5 s after the death
+    EXPECT_NE(TopScreen(), "Prefabs/Screens/GameOverScreen");
+    Frames(10);
+    EXPECT_EQ(TopScreen(), "Prefabs/Screens/GameOverScreen");
+    EXPECT_EQ(OBGameplay::GameProgressManager::CurrentLevel(), 0) << "a death advances nothing";
+}
+
+TEST_F(JumpLoopTest, ATapOnTheGameOverScreenRestartsOnceWithTheSameLevelAndNewGates) {
+    Boot();
+    ASSERT_TRUE(ClimbToNextGate());
+    std::set<int32_t> before;
+    for (Gate* g : Gates())
+        before.insert(g->GateNumber());
+    FirstOpenGate()->Close(false);
+    Jump(kFullCharge);
+    ASSERT_TRUE(RunUntil([&] { return TopScreen() == "Prefabs/Screens/GameOverScreen"; }, 120));
+
+    int restarts = 0;
+    struct Counter {
+        int* n;
+        void OnRestart() { ++*n; }
+    } counter{&restarts};
+    GameplayEvents::RestartedGame.Subscribe(&counter, &Counter::OnRestart);
+    Tap();
+    Tap();  // an impatient second tap during the transition
+    ASSERT_TRUE(RunUntil([&] { return TopScreen() == "Prefabs/Screens/StartScreen"; }, 120));
+    ASSERT_TRUE(RunUntil([&] { return FirstOpenGate() != nullptr; }, 30));
+    Frames(30);
+    GameplayEvents::RestartedGame.Unsubscribe(&counter, &Counter::OnRestart);
+    EXPECT_EQ(restarts, 1);
+
+    EXPECT_EQ(OBGameplay::GameProgressManager::CurrentLevel(), 0);
+    EXPECT_EQ(Game().CurrentGate(), 0);
+    EXPECT_EQ(Streamer().LoadedChunkNames().at(0), (Names{"M01", "M04", "M02", "M03"}));
+    const std::vector<Gate*> gates = Gates();
+    ASSERT_FALSE(gates.empty());
+    for (Gate* g : gates)
+        EXPECT_GT(g->GateNumber(), *before.rbegin()) << "numbers keep rising";
+    EXPECT_EQ(FirstOpenGate(), GatesOfLevel(0).front());
+    EXPECT_EQ(FirstOpenGate()->GateNumber(), Game().CurrentGateGlobal());
+    ASSERT_NE(Animal(), nullptr);
+    EXPECT_FALSE(Animal()->IsKilled()) << "a fresh animal";
+    EXPECT_EQ(Engine().FindObjectsOfType<Character>().size(), 1u) << "the dead one is gone";
+}
+
+TEST_F(JumpLoopTest, CompletingLevelZeroSavesLevelOneAndStreamsLevelTwoFirst) {
+    Boot();
+    bool streamedAhead = false;
+    onLevelComplete = [&] {
+        streamedAhead =
+            Streamer().LoadedChunkNames().count(2) == 1 && !Streamer().GetChunksForLevel(2).empty();
+    };
+    const int gates = Game().GateCount();
+    ASSERT_EQ(gates, 4);
+    for (int k = 0; k < gates; ++k) {
+        ASSERT_TRUE(ClimbToNextGate()) << "gate " << k;
+        if (k + 1 < gates) {
+            EXPECT_EQ(Game().CurrentGate(), k + 1);
+        }
+    }
+    EXPECT_EQ(Game().CurrentGate(), 0) << "back to 0 on the end-of-level gate";
+    EXPECT_EQ(OBGameplay::GameProgressManager::CurrentLevel(), 1);
+    ASSERT_TRUE(RunUntil([&] { return levelCompletes > 0; }, 10));
+    EXPECT_TRUE(streamedAhead) << "level 2 was built before LevelComplete";
+    EXPECT_EQ(Game().GateCount(), 5);
+
+    // Saved at once, not only at the next pause: the file on disk has it.
+    host::Preferences fromDisk(dir.Path() / "prefs.json");
+    EXPECT_TRUE(fromDisk.HasKey("BUCKET_GAMEPLAYSUBMODULE"));
+    Shutdown();
+    Boot();
+    EXPECT_EQ(OBGameplay::GameProgressManager::CurrentLevel(), 1) << "nothing lost";
+}
+
+TEST_F(JumpLoopTest, TheAnimalIsSwappedWhenLevelThreeBeginsAndTheIndexIsStored) {
+    Boot(2);
+    ASSERT_NE(Game().NextCharacter(), nullptr) << "level 3, streamed ahead, has a waiting animal";
+    Character* first = Animal();
+    Character* waiting = Game().NextCharacter();
+    // The flow counts whatever lands; level 2's gates are climbed elsewhere.
+    for (Gate* gate : GatesOfLevel(2)) {
+        GameplayEvents::SendLandedEvent(gate);
+        Frames(1);
+    }
+    EXPECT_EQ(OBGameplay::GameProgressManager::CurrentLevel(), 3);
+    EXPECT_EQ(Animal(), waiting);
+    EXPECT_NE(Animal(), first);
+    const int stored = Engine().Prefs().GetInt(GameManager::CHARACTER_KEY, -1);
+    EXPECT_EQ(stored, Game().RosterIndex());
+    EXPECT_EQ(stored, 1 % Game().RosterSize());
+}
+
+// A run started far in, through several levels: each completes and streams
+// like level 0, and passed levels are unloaded so the window stays bounded.
+TEST_F(JumpLoopTest, FromLevel29LevelsCompleteAndAtMostFourLevelsStayLoaded) {
+    Boot(29);
+    size_t mostLevels = 0;
+    for (int level = 29; level < 32; ++level) {
+        SCOPED_TRACE(level);
+        const int gates = Game().GateCount();
+        ASSERT_GT(gates, 0);
+        // Landings without jumps: the flow counts whatever lands; the levels'
+        // content is proven passable elsewhere.
+        for (Gate* gate : GatesOfLevel(level)) {
+            GameplayEvents::SendLandedEvent(gate);
+            Frames(2);
+            mostLevels = std::max(mostLevels, Streamer().LoadedChunkNames().size());
+        }
+        EXPECT_EQ(OBGameplay::GameProgressManager::CurrentLevel(), level + 1);
+        Frames(40);  // the unload of the level two behind
+        mostLevels = std::max(mostLevels, Streamer().LoadedChunkNames().size());
+        EXPECT_EQ(Game().GateCount(), static_cast<int>(GatesOfLevel(level + 1).size()));
+    }
+    EXPECT_LE(mostLevels, 4u);
+    EXPECT_EQ(levelCompletes, 3);
+    EXPECT_EQ(Streamer().LoadedChunkNames().count(29), 0u) << "passed levels were unloaded";
+}
+
+}  // namespace
+}  // namespace jump_loop
