@@ -10,8 +10,11 @@
 #include <thread>
 
 #include "app/GameSession.h"
+#include "app/LevelCheck.h"
 #include "app/Options.h"
+#include "app/PlayProgress.h"
 #include "app/Report.h"
+#include "game/autoplay/AutoPlayer.h"
 #include "host/audio/AudioSystem.h"
 #include "host/core/Log.h"
 #include "host/core/Random.h"
@@ -52,6 +55,7 @@ public:
             if (e.frame == frame) m_script.Add(e);
         }
     }
+    void Add(const host::InputEvent& e) { m_script.Add(e); }
     const host::InputScript& Script() const { return m_script; }
 
 private:
@@ -83,6 +87,7 @@ int RunApp(int argc, char** argv) {
         std::fputs(UsageText().c_str(), stdout);
         return 0;
     }
+    if (opt.checkLevels) return RunLevelCheck(opt);
 
     std::optional<host::InputScript> replay;
     if (!opt.inputFile.empty()) {
@@ -117,6 +122,9 @@ int RunApp(int argc, char** argv) {
     if (!opt.recordAudioFile.empty()) session.Audio().StartRecording(opt.recordAudioFile);
     host::Engine& engine = session.GetEngine();
     InputRecorder recorder(engine);
+    std::optional<autoplay::AutoPlayer> player;
+    if (opt.autoplay) player.emplace(engine);
+    PlayProgress progress(session, opt.autoplay && headless ? stdout : nullptr, opt.screenshotDir);
     std::optional<host::FrameRenderer> drawer;
     if (!headless) drawer.emplace(window.Renderer());
     bool screenshotTaken = false, screenshotFailed = false;
@@ -155,9 +163,15 @@ int RunApp(int argc, char** argv) {
             replay->Apply(frame, engine.Pointer(), screen);
             recorder.CopyFrame(*replay, frame);
         }
+        if (player) {
+            const auto events = player->EventsFor(frame);
+            autoplay::ApplyEvents(events, engine.Pointer(), screen);
+            for (const auto& e : events) recorder.Add(e);
+        }
         auto start = Clock::now();
         session.Step(dt);
         times.Add(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        progress.AfterFrame();
         if (!opt.screenshotFile.empty() && frame == opt.screenshotFrame) {
             screenshotTaken = true;
             if (!WriteScreenshot(engine, static_cast<int>(screen.x), static_cast<int>(screen.y),
@@ -182,7 +196,7 @@ int RunApp(int argc, char** argv) {
     }
 
     session.Quit();
-    int code = screenshotFailed ? 1 : 0;
+    int code = screenshotFailed || !progress.Finish() ? 1 : 0;
     if (!opt.recordAudioFile.empty() && !session.Audio().StopRecording()) code = 1;
     if (!opt.recordInputFile.empty()) {
         std::string error;

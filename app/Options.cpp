@@ -30,6 +30,11 @@ std::string UsageText() {
            "  --frames N              stop after N frames (the quit handling runs)\n"
            "  --input FILE            replay pointer events from FILE\n"
            "  --record-input FILE     write the run's pointer events to FILE\n"
+           "  --autoplay              let the built-in player play\n"
+           "  --check-levels A-B      let the built-in player try each level from A to B\n"
+           "                          (fresh progress each); exit 1 if one is not passed\n"
+           "  --attempts K            tries per level for --check-levels (default 3)\n"
+           "  --screenshot-dir DIR    with --autoplay: a PNG of each level reached\n"
            "  --seed S                seed the shared random generator\n"
            "  --start-level N         start at level index N (testers, demos)\n"
            "  --data-dir DIR          where prefs.json lives (default: the user's data folder)\n"
@@ -67,6 +72,26 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (!ParseNumber(v, o.frames) || o.frames < 0) {
                 return fail("--frames expects a whole number of 0 or more, got '" + v + "'");
             }
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--check-levels") {
+            if (!value(v)) return fail("--check-levels needs a range FROM-TO");
+            const size_t dash = v.find('-');
+            int32_t from = 0, to = 0;
+            if (dash == std::string::npos || !ParseNumber(v.substr(0, dash), from) ||
+                !ParseNumber(v.substr(dash + 1), to) || from < 0 || to < from) {
+                return fail("--check-levels expects FROM-TO with 0 <= FROM <= TO, got '" + v +
+                            "'");
+            }
+            o.checkLevels = std::make_pair(from, to);
+        } else if (a == "--attempts") {
+            if (!value(v)) return fail("--attempts needs a value");
+            if (!ParseNumber(v, o.attempts) || o.attempts < 1) {
+                return fail("--attempts expects a whole number of 1 or more, got '" + v + "'");
+            }
+        } else if (a == "--screenshot-dir") {
+            if (!value(v) || v.empty()) return fail("--screenshot-dir needs a folder");
+            o.screenshotDir = v;
         } else if (a == "--seed") {
             if (!value(v)) return fail("--seed needs a value");
             int32_t s = 0;
@@ -108,6 +133,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             return fail("unknown option '" + a + "'");
         }
     }
+    if (o.autoplay && !o.inputFile.empty()) return fail("--autoplay and --input exclude each other");
     if (o.screenshotFrame >= 0 && o.screenshotFile.empty()) {
         return fail("--screenshot-frame needs --screenshot FILE");
     }

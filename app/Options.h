@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace gatehop {
@@ -24,6 +25,10 @@ struct Options {
     int64_t screenshotFrame = -1;  // -1: after the last frame
     std::string recordAudioFile;  // WAV of the mixed output
     std::string scene = "Boot";  // first scene loaded
+    bool autoplay = false;       // the built-in player plays
+    std::optional<std::pair<int32_t, int32_t>> checkLevels;  // level checker: first, last index
+    int attempts = 3;              // level checker: tries per level
+    std::string screenshotDir;     // autoplay: a PNG per level reached
 };
 
 struct ParseResult {

@@ -4,7 +4,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/GameSession.h"
+#include "app/StateHash.h"
 #include "game/core-gameplay/GameManager.h"
+#include "game/core-gameplay/IntensityManager.h"
 #include "game/framework/ui/ScreenManager.h"
 #include "game/progression/GameProgressManager.h"
 #include "host/core/Engine.h"
@@ -36,12 +38,15 @@ std::string BuildReport(const GameSession& session, const FrameTimes& times) {
     j["landings"] = game ? game->Landings() : 0;
     j["deaths"] = game ? game->Deaths() : 0;
     j["levelsCompleted"] = game ? game->LevelsCompleted() : 0;
+    const auto* intensity = engine.FindObjectOfType<IntensityManager>(true);
+    j["intensity"] = intensity ? intensity->IntensityLevel() : 0;
     const auto* screens = OBUserInterface::ScreenManager::ExistingInstance();
     j["screens"] = screens ? screens->GetScreenStackPaths() : std::vector<std::string>{};
     j["loadedScenes"] = session.LoadedSceneNames();
     j["gameObjects"] = engine.LiveObjectCount();
     j["maxFrameMs"] = times.MaxMs();
     j["medianFrameMs"] = times.MedianMs();
+    j["stateHash"] = StateHash(session);
     return j.dump(2) + "\n";
 }
 

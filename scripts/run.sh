@@ -11,6 +11,10 @@ cmake --build build -j "$(nproc 2>/dev/null || echo 2)" --target gatehop
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ "${SDL_VIDEODRIVER:-}" != dummy ]; then
   exec ./build/gatehop "$@"
 fi
-echo "No display: a headless run of 600 frames."
+# No display: the built-in player plays about ten levels headless, printing a
+# line per level finished, and saves a screenshot of each level it reaches.
+echo "No display: the built-in player plays two minutes of game headless."
+rm -rf out/data out/screenshots
 mkdir -p out
-exec ./build/gatehop --headless --frames 600 --data-dir out/data --report out/report.json "$@"
+exec ./build/gatehop --headless --autoplay --frames 7200 --seed 1 --data-dir out/data \
+  --screenshot-dir out/screenshots --report out/report.json "$@"

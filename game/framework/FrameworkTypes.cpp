@@ -6,6 +6,7 @@
 #include "game/framework/boot/Bootstrap.h"
 #include "game/framework/boot/CoroutineHelper.h"
 #include "game/framework/haptics/HapticsManager.h"
+#include "game/framework/palettes/PaletteTypes.h"
 #include "game/framework/save/SaveTypes.h"
 #include "game/framework/services/AppDelegateLoudspeaker.h"
 #include "game/framework/services/DeviceSettingsManager.h"
@@ -22,6 +23,7 @@ void RegisterFrameworkTypes() {
     host::RegisterComponent<OBCore::CoroutineHelper>("CoroutineHelper");
     OBCore::RegisterUiFrameworkTypes();
     OBAudio::RegisterAudioTypes();
+    OBGameplay::RegisterPaletteTypes();
     host::RegisterComponent<OBHaptics::Haptics::HapticsManager>("HapticsManager");
     host::RegisterComponent<OBGameplay::Analytics>("Analytics");
     host::RegisterComponent<OBGameplay::AndroidAdIcon>("AndroidAdIcon");

@@ -178,3 +178,55 @@ TEST_F(JumpLoopTest, FromLevel29LevelsCompleteAndAtMostFourLevelsStayLoaded) {
 
 }  // namespace
 }  // namespace jump_loop
+
+namespace jump_loop {
+namespace {
+
+// The roster across levels and restarts: which levels get a waiting animal,
+// and stored indices, including one past the end of the roster.
+struct RosterCase {
+    int startLevel;
+    int storedIndex;
+    bool waiting;       // an animal waits at the start of the level streamed ahead
+    int playingSlot;    // roster slot of the animal in play (template name order)
+    int storedAfter;    // "Character" after completing the start level
+};
+
+class RosterTest : public JumpLoopTest, public ::testing::WithParamInterface<RosterCase> {};
+
+TEST_P(RosterTest, SwapsOnlyIntoLevelsThatAreMultiplesOfThree) {
+    const RosterCase& c = GetParam();
+    {
+        host::Preferences prefs(dir.Path() / "prefs.json");
+        prefs.SetInt(GameManager::CHARACTER_KEY, c.storedIndex);
+        ASSERT_TRUE(prefs.Flush());
+    }
+    Boot(c.startLevel);
+    ASSERT_EQ(Game().RosterSize(), 4) << "the shipped roster";
+    EXPECT_EQ(Game().NextCharacter() != nullptr, c.waiting);
+    EXPECT_EQ(Streamer().LoadedChunkNames().count(c.startLevel + 1), 1u);
+    ASSERT_NE(Animal(), nullptr);
+    const std::vector<std::string> names{"Bunny", "Frog", "Chick", "Penguin"};
+    EXPECT_EQ(Animal()->GetGameObject().GetName(), names[c.playingSlot] + "(Clone)");
+
+    for (Gate* gate : GatesOfLevel(c.startLevel)) {
+        GameplayEvents::SendLandedEvent(gate);
+        Frames(1);
+    }
+    Frames(2);
+    EXPECT_EQ(Engine().Prefs().GetInt(GameManager::CHARACTER_KEY, -1), c.storedAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, RosterTest,
+    ::testing::Values(RosterCase{4, 0, false, 0, 0},  // level 5 ahead: nothing waits, no swap
+                      RosterCase{5, 1, true, 1, 2},   // level 6 ahead gets a waiting animal
+                      RosterCase{2, 3, true, 3, 0},   // the last slot wraps to the first
+                      RosterCase{5, 7, true, 3, 0}),  // an index past the roster wraps too
+    [](const auto& info) {
+        return "Level" + std::to_string(info.param.startLevel) + "Index" +
+               std::to_string(info.param.storedIndex);
+    });
+
+}  // namespace
+}  // namespace jump_loop

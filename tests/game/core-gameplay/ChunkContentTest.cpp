@@ -1,12 +1,14 @@
 // The 22 chunk scenes as players meet them: each loads cleanly with its gate,
 // markers and hazards, is passable in principle (every climb within the
 // jump's reach with a hold window to spare, moving hazards clear of a
-// standing animal), and the plain ones are passed by a real jump.
+// standing animal), the plain ones are passed by a real jump, and a full
+// charge is never a trap where the easy buckets can place them.
 
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
+#include <utility>
 
 #include "GameplayFixture.h"
 #include "game/core-gameplay/Animal.h"
@@ -22,6 +24,7 @@
 #include "host/core/Log.h"
 #include "host/path/PathFollower.h"
 #include "host/physics/BoxCollider.h"
+#include "host/physics/Collider.h"
 #include "host/physics/Rigidbody.h"
 #include "host/physics/SphereCollider.h"
 
@@ -228,6 +231,122 @@ TEST_P(PlainChunkJumpTest, TheLeastHoldPlusATenthOfASecondLandsOnTheGate) {
 
 INSTANTIATE_TEST_SUITE_P(Plain, PlainChunkJumpTest,
                          ::testing::Values("M01", "M02", "M03", "M04", "M05"));
+
+// A full charge is never a trap in the easy buckets: from anything the animal
+// can stand on in one chunk, the highest reach of a full charge stays clear of
+// whatever waits in the centre column of the chunk after it (its closed gate,
+// a decoy's trigger that would close the decoy above an animal that never
+// landed on the gate below, a hazard at rest), for every pair of chunks that
+// can follow each other in levels built from buckets 0 and 1 and in the fixed
+// first levels.
+class FullChargeTest : public GameplayTest {
+protected:
+    // Heights above the chunk's origin.
+    struct Profile {
+        float spacing = 0;
+        std::vector<float> stands;     // tops of what the animal can stand on
+        std::vector<float> obstacles;  // bottoms of what a rising animal must not reach
+    };
+    static constexpr float kMargin = 0.29f;
+
+    FullChargeTest() {
+        host::SetAssetsRoot(GATEHOP_DEFAULT_ASSETS_DIR);
+        OBCore::SingletonRegistry::ResetForNewRun();
+        scenes.LoadSceneNow("Empty");
+    }
+    static bool InColumn(const host::Collider& c) {
+        const host::Bounds b = c.WorldBounds();
+        return b.Min().x < kAnimalSize / 2 && b.Max().x > -kAnimalSize / 2;
+    }
+    const Profile& ProfileOf(const std::string& name) {
+        auto it = profiles.find(name);
+        if (it != profiles.end())
+            return it->second;
+        Profile& p = profiles[name];
+        host::Scene* scene = scenes.LoadSceneNow(name, host::LoadSceneMode::Additive);
+        if (!scene || scene->roots.empty()) {
+            ADD_FAILURE() << name << " did not load";
+            return p;
+        }
+        host::GameObject& root = *scene->roots[0];
+        const auto* chunk = root.GetComponent<OBGameplay::Chunk>();
+        const Gate* gate = root.GetComponentInChildren<Gate>(true);
+        if (!chunk || !gate) {
+            ADD_FAILURE() << name << " has no chunk or no gate";
+            return p;
+        }
+        const float origin = chunk->GetTransform().Position().y;
+        p.spacing = chunk->EndPoint().y;
+        std::vector<host::Collider*> doors;
+        gate->GetGameObject().GetComponentsInChildren(doors, true);
+        for (const host::Collider* door : doors) {
+            if (door->IsTrigger() || !InColumn(*door))
+                continue;
+            p.obstacles.push_back(door->WorldBounds().Min().y - origin);
+            // The same doors are the stand at the start of the chunk above.
+            if (p.stands.empty())
+                p.stands.push_back(door->WorldBounds().Max().y - gate->GetTransform().Position().y);
+        }
+        std::vector<GateFake*> fakes;
+        root.GetComponentsInChildren(fakes, true);
+        for (const GateFake* fake : fakes) {
+            std::vector<host::Collider*> parts;
+            fake->GetGameObject().GetComponentsInChildren(parts, true);
+            for (const host::Collider* part : parts) {
+                if (part->IsTrigger())
+                    p.obstacles.push_back(part->WorldBounds().Min().y - origin);
+                else
+                    p.stands.push_back(part->WorldBounds().Max().y - origin);
+            }
+        }
+        std::vector<Hazard*> dangers;
+        root.GetComponentsInChildren(dangers, true);
+        for (const Hazard* hazard : dangers) {
+            if (const auto* c = hazard->GetGameObject().GetComponent<host::Collider>())
+                if (InColumn(*c))
+                    p.obstacles.push_back(c->WorldBounds().Min().y - origin);
+        }
+        return p;
+    }
+    std::map<std::string, Profile> profiles;
+};
+
+TEST_F(FullChargeTest, ClearsEverythingOfTheNextChunkForEveryPairOfTheEasyBuckets) {
+    using OBGameplay::Chunks;
+    std::set<std::pair<std::string, std::string>> pairs;
+    std::vector<std::string> easy = {std::string(Chunks::StarterChunk)};
+    for (int bucket : {0, 1})
+        easy.insert(easy.end(), Chunks::ChunksByDifficulty[bucket].begin(),
+                    Chunks::ChunksByDifficulty[bucket].end());
+    for (const std::string& a : easy)
+        for (const std::string& b : easy)
+            pairs.insert({a, b});
+    for (const auto& body : Chunks::LevelOverride) {
+        std::vector<std::string> level = {std::string(Chunks::StarterChunk)};
+        level.insert(level.end(), body.begin(), body.end());
+        level.push_back(std::string(Chunks::StarterChunk));  // the next level's start
+        for (size_t i = 0; i + 1 < level.size(); ++i)
+            pairs.insert({level[i], level[i + 1]});
+    }
+    ASSERT_GT(pairs.size(), 81u) << "every easy pair and the fixed levels' pairs";
+
+    for (const auto& [lower, upper] : pairs) {
+        const Profile& a = ProfileOf(lower);
+        const Profile& b = ProfileOf(upper);
+        ASSERT_FALSE(a.stands.empty()) << lower;
+        ASSERT_FALSE(b.obstacles.empty()) << upper;
+        for (float stand : a.stands) {
+            const float reach = stand + kAnimalSize + Character::MAX_APEX_HEIGHT;
+            for (float obstacle : b.obstacles) {
+                const float clearance = a.spacing + obstacle - reach;
+                EXPECT_GE(clearance, kMargin - 1e-3f)
+                    << "a full charge from " << stand << " up in " << lower << " reaches "
+                    << obstacle << " up in " << upper << " (short by " << kMargin - clearance
+                    << ")";
+            }
+        }
+    }
+}
 
 }  // namespace
 }  // namespace gameplay_test

@@ -78,14 +78,32 @@ protected:
 // Every chunk scene name the catalogue can request, with its gate spacing.
 inline const std::map<std::string, float>& ChunkSpacing() {
     static const std::map<std::string, float> spacing = {
-        {"M01", 5},          {"M02", 6},          {"M03", 7},          {"M04", 8},
-        {"M05", 9},          {"M01-DoorOpen", 5}, {"M02-DoorOpen", 6}, {"M03-DoorOpen", 7},
-        {"M04-DoorOpen", 8}, {"M05-DoorOpen", 9}, {"M06-Slow", 6},     {"M07-Slow", 6.5f},
-        {"M08-Slow", 7.5f},  {"M09-Slow", 8},     {"M06-Med", 6},      {"M07-Med", 6.5f},
-        {"M08-Med", 7.5f},   {"M09-Med", 8},      {"M06-Fast", 6},     {"M07-Fast", 6.5f},
-        {"M08-Fast", 7.5f},  {"M09-Fast", 8},
+        {"M01", 6.1f},       {"M02", 7.2f},          {"M03", 7.6f},          {"M04", 8},
+        {"M05", 9},          {"M01-DoorOpen", 6.1f}, {"M02-DoorOpen", 7.2f}, {"M03-DoorOpen", 7.6f},
+        {"M04-DoorOpen", 8}, {"M05-DoorOpen", 9},    {"M06-Slow", 7.2f},     {"M07-Slow", 7.5f},
+        {"M08-Slow", 7.8f},  {"M09-Slow", 8},        {"M06-Med", 7.2f},      {"M07-Med", 7.5f},
+        {"M08-Med", 7.8f},   {"M09-Med", 8},         {"M06-Fast", 7.2f},     {"M07-Fast", 7.5f},
+        {"M08-Fast", 7.8f},  {"M09-Fast", 8},
     };
     return spacing;
+}
+
+// Where a run of chunks placed from `start` ends, summed in placement order as
+// the manager chains them.
+inline float EndOf(const Names& chunks, float start = 0) {
+    for (const std::string& name : chunks)
+        start += ChunkSpacing().at(name);
+    return start;
+}
+
+// The chunks of levels 0 and 1 as the fixed bodies make them.
+inline const Names& LevelZero() {
+    static const Names names = {"M01", "M04", "M02", "M03"};
+    return names;
+}
+inline const Names& LevelOne() {
+    static const Names names = {"M01", "M04", "M03", "M08-Slow", "M06-Slow"};
+    return names;
 }
 
 }  // namespace level_streaming_test

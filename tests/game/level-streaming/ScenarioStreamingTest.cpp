@@ -52,21 +52,24 @@ TEST_F(PlacementTest, EachChunkStartsAtTheEndOfTheOneBeforeInWorldAxes) {
 }
 
 TEST_F(PlacementTest, ALevelStartsAtTheOriginOrWhereTheLastChunkEnded) {
-    // Level 0 ends at 5 + 8 + 6 + 7 = 26.
+    // Level 0 ends at 6.1 + 8 + 7.2 + 7.6 = 28.9.
+    const Vector3 end0(0, EndOf(LevelZero()), 0);
+    EXPECT_NEAR(end0.y, 28.9f, 1e-4f);
     Manager().GenerateScenario(0, {}, true);
     Frames(1);
-    ASSERT_EQ(ScenarioManager::NextChunkPosition(), Vector3(0, 26, 0));
+    ASSERT_EQ(ScenarioManager::NextChunkPosition(), end0);
 
     Manager().GenerateScenario(1, {}, false);
-    EXPECT_EQ(ScenarioManager::CurrentChunkPosition(), Vector3(0, 26, 0));
+    EXPECT_EQ(ScenarioManager::CurrentChunkPosition(), end0);
     Frames(1);
-    EXPECT_EQ(At(ChunksOf(1).front()), Vector3(0, 26, 0));
+    EXPECT_EQ(At(ChunksOf(1).front()), end0);
 
     Manager().GenerateScenario(2, {}, true);
     EXPECT_EQ(ScenarioManager::CurrentChunkPosition(), Vector3());
     Frames(1);
     EXPECT_EQ(At(ChunksOf(2).front()), Vector3()) << "the starter at the origin";
-    EXPECT_EQ(At(ChunksOf(2)[1]), Vector3(0, 5, 0)) << "the next at the starter's end point";
+    EXPECT_EQ(At(ChunksOf(2)[1]), Vector3(0, ChunkSpacing().at("M01"), 0))
+        << "the next at the starter's end point";
 }
 
 TEST_F(PlacementTest, ASceneByNameGoesToTheChosenStart) {
@@ -74,12 +77,15 @@ TEST_F(PlacementTest, ASceneByNameGoesToTheChosenStart) {
         bool resetPosition, keepSamePos;
         Vector3 placedAt, currentAfter;
     };
-    // Levels 0 and 1 span 0 to 26 and 26 to 59.5; the named scene is "M02" (spacing 6).
+    // Levels 0 and 1 span 0 to 28.9 and 28.9 to 65.6; the named scene is "M02".
+    const Vector3 end0(0, EndOf(LevelZero()), 0);
+    const Vector3 end1(0, EndOf(LevelOne(), end0.y), 0);
+    EXPECT_NEAR(end1.y, 65.6f, 1e-4f);
     const Case cases[] = {
-        {false, false, {0, 59.5f, 0}, {0, 59.5f, 0}},
+        {false, false, end1, end1},
         {true, false, {0, 0, 0}, {0, 0, 0}},
-        {false, true, {0, 26, 0}, {0, 26, 0}},
-        {true, true, {0, 26, 0}, {0, 26, 0}},
+        {false, true, end0, end0},
+        {true, true, end0, end0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
@@ -97,7 +103,8 @@ TEST_F(PlacementTest, ASceneByNameGoesToTheChosenStart) {
         EXPECT_EQ(called, 1);
         ASSERT_EQ(ChunksOf(7).size(), 1u);
         EXPECT_EQ(At(ChunksOf(7)[0]), c.placedAt);
-        EXPECT_EQ(ScenarioManager::NextChunkPosition(), c.placedAt + Vector3(0, 6, 0));
+        EXPECT_EQ(ScenarioManager::NextChunkPosition(),
+                  c.placedAt + Vector3(0, ChunkSpacing().at("M02"), 0));
         EXPECT_EQ(Manager().GetScenarioSize(1), 4) << "sizes are left alone";
         CleanEverything();
     }
@@ -166,8 +173,9 @@ TEST_F(PlacementTest, StreamingTheNextLevelFromTheCallbackChainsBothEndToEnd) {
             << "chunk " << k + 1;
         EXPECT_EQ(c.EndPoint().y, ChunkSpacing().at(chain[k]->GetGameObject().GetName()));
     }
-    EXPECT_EQ(ScenarioManager::CurrentChunkPosition(), Vector3(0, 26, 0));
-    EXPECT_EQ(ScenarioManager::NextChunkPosition(), Vector3(0, 59.5f, 0));
+    const float end0 = EndOf(LevelZero());
+    EXPECT_EQ(ScenarioManager::CurrentChunkPosition(), Vector3(0, end0, 0));
+    EXPECT_EQ(ScenarioManager::NextChunkPosition(), Vector3(0, EndOf(LevelOne(), end0), 0));
     EXPECT_EQ(chain[4]->GetGameObject().GetName(), "M01") << "level 1 starts with the starter";
 }
 
@@ -178,11 +186,11 @@ TEST_F(PlacementTest, ProgressRunsFromTheLevelsStartToTheNextFreePosition) {
     Manager().GenerateScenario(1, {}, false);
     EXPECT_EQ(Manager().CalculateProgress(40), 0) << "equal heights until its chunks arrive";
     Frames(1);
-    // From 26 to 59.5.
+    // From 28.9 to 65.6, a level of 36.7.
     const std::pair<float, float> cases[] = {
-        {26, 0}, {42.75f, 0.5f}, {59.5f, 1}, {93, 2}, {9.25f, -0.5f}};
+        {28.9f, 0}, {47.25f, 0.5f}, {65.6f, 1}, {102.3f, 2}, {10.55f, -0.5f}};
     for (auto [height, progress] : cases) {
-        EXPECT_FLOAT_EQ(Manager().CalculateProgress(height), progress) << height;
+        EXPECT_NEAR(Manager().CalculateProgress(height), progress, 1e-5f) << height;
     }
 }
 
@@ -228,7 +236,9 @@ TEST_F(PlacementTest, CleanAllRemovesEveryLevelAndARestartBeginsAtTheOrigin) {
     EXPECT_EQ(calledAt, 3);
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
     EXPECT_EQ(Manager().GetScenarioSize(1), 4) << "sizes stay";
-    EXPECT_EQ(ScenarioManager::NextChunkPosition(), Vector3(0, 59.5f, 0)) << "positions stay";
+    EXPECT_EQ(ScenarioManager::NextChunkPosition(),
+              Vector3(0, EndOf(LevelOne(), EndOf(LevelZero())), 0))
+        << "positions stay";
 
     Manager().GenerateScenario(0, {}, true);
     Frames(1);

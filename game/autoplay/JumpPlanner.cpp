@@ -1,0 +1,82 @@
+#include "game/autoplay/JumpPlanner.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "game/core-gameplay/Character.h"
+
+namespace autoplay {
+
+namespace {
+
+// Extra frames of hold above the least that lands: about half a unit of rise,
+// so the doors close well below the animal.
+constexpr int kPreferredExtraFrames = 3;
+constexpr int kSpareFrames = 2;
+
+FlightOutcome Foresee(FlightQuery q, int hold, float dt, float shift) {
+    q.launchSpeed = LaunchSpeedAfter(hold, dt);
+    // Pressed in the next frame, held `hold` frames, released in the frame after them.
+    q.launchTime = static_cast<float>(hold + 1) * dt;
+    q.timeShift = shift;
+    return SimulateFlight(q).outcome;
+}
+
+}  // namespace
+
+float LaunchSpeedAfter(int heldFrames, float dt) {
+    if (heldFrames <= 0)
+        return 0;
+    const float v = Character::MIN_JUMP_VELOCITY +
+                    static_cast<float>(heldFrames - 1) * dt * Character::CHARGE_RATE;
+    return std::min(v, Character::MAX_JUMP_VELOCITY);
+}
+
+JumpPlan PlanJump(const FlightQuery& base, float dt, bool relaxed) {
+    JumpPlan plan;
+    if (dt <= 0)
+        return plan;
+    // Holds past a full charge launch no faster.
+    const int full =
+        2 +
+        static_cast<int>(std::ceil((Character::MAX_JUMP_VELOCITY - Character::MIN_JUMP_VELOCITY) /
+                                   (dt * Character::CHARGE_RATE)));
+    std::vector<FlightOutcome> outcome(static_cast<size_t>(full + 1), FlightOutcome::FallsBack);
+    int least = 0;
+    for (int n = 1; n <= full; ++n) {
+        outcome[static_cast<size_t>(n)] = Foresee(base, n, dt, 0);
+        if (!least && outcome[static_cast<size_t>(n)] == FlightOutcome::Lands)
+            least = n;
+    }
+    if (!least)
+        return plan;
+    auto lands = [&](int n) {
+        n = std::clamp(n, 1, full);
+        return outcome[static_cast<size_t>(n)] == FlightOutcome::Lands;
+    };
+    std::vector<int> order;
+    for (int n = least; n <= full; ++n)
+        if (lands(n))
+            order.push_back(n);
+    const int preferred = least + kPreferredExtraFrames;
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return std::abs(a - preferred) < std::abs(b - preferred);
+    });
+    for (int n : order) {
+        const bool roomy = (n - kSpareFrames >= 1 && lands(n - kSpareFrames)) &&
+                           lands(n + kSpareFrames) &&
+                           Foresee(base, n, dt, dt) == FlightOutcome::Lands &&
+                           Foresee(base, n, dt, -dt) == FlightOutcome::Lands;
+        if (roomy || relaxed) {
+            plan.holdFrames = n;
+            plan.launchSpeed = LaunchSpeedAfter(n, dt);
+            plan.relaxed = !roomy;
+            return plan;
+        }
+    }
+    return plan;
+}
+
+}  // namespace autoplay

@@ -1,0 +1,73 @@
+#pragma once
+// The built-in player's eyes: reads the running scene once per frame (the
+// animal, the gates and decoys with their doors and triggers, hazards and
+// their paths, the screen on top) and remembers what only shows over time
+// (when a cycling gate's doors began to move, which way a hazard runs).
+// It only reads: it never moves an object or calls into the game.
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "game/autoplay/FlightModel.h"
+
+namespace host {
+class Engine;
+}
+class Character;
+class Gate;
+
+namespace autoplay {
+
+class SceneWatch {
+public:
+    explicit SceneWatch(host::Engine& engine) : m_engine(engine) {}
+
+    // Looks at the scene as the last frame left it.
+    void Observe();
+
+    // The animal the player controls, when there is one.
+    Character* Animal() const { return m_animal; }
+    // It has stood still on something for `StandingFrames()` frames and takes a press.
+    int StandingFrames() const { return m_standingFrames; }
+    // The open gate above the animal, or null.
+    Gate* Target() const { return m_target; }
+    // The target's doors are where a jump can be planned against: a plain gate
+    // has finished opening, a cycling gate has shown its cycle's phase.
+    bool TargetReadable() const { return m_targetReadable; }
+    // Resource path of the screen on top ("" when none).
+    const std::string& TopScreen() const { return m_topScreen; }
+
+    // What a jump launched `launchTime` seconds from now meets (speed filled in by the caller).
+    FlightQuery BuildQuery(float launchTime) const;
+
+private:
+    struct GateTrack {
+        float lastX = 0;             // left door's world x in the last frame
+        int movingDir = 0;           // +1 opening, -1 closing, 0 still
+        double firstOpenStart = -1;  // game time its first opening began
+        double lastCloseStart = -1;  // game time its latest cycle closing began
+        double lastOpenStart = -1;
+        int64_t seenFrame = 0;
+    };
+    struct PathTrack {
+        float lastDistance = 0;
+        bool forward = true;
+        int64_t seenFrame = 0;
+    };
+
+    void ObserveGates();
+    void ObservePaths();
+
+    host::Engine& m_engine;
+    Character* m_animal = nullptr;
+    float m_lastAnimalY = 0;
+    int m_standingFrames = 0;
+    Gate* m_target = nullptr;
+    bool m_targetReadable = false;
+    std::string m_topScreen;
+    std::map<int64_t, GateTrack> m_gates;
+    std::map<int64_t, PathTrack> m_paths;
+};
+
+}  // namespace autoplay

@@ -1,0 +1,6 @@
+#pragma once
+// Registers the palette assets and managers with the data files.
+
+namespace OBGameplay {
+void RegisterPaletteTypes();
+}
