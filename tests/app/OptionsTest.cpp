@@ -10,7 +10,9 @@ namespace {
 TEST(OptionsTest, AcceptsEveryOptionOfThisBuild) {
     auto r = ParseOptions({"--headless", "--frames", "120", "--input", "in.json", "--record-input",
                            "out.json", "--seed", "-7", "--data-dir", "d", "--size", "360x640",
-                           "--report", "r.json", "--scene", "Empty"});
+                           "--report", "r.json", "--scene", "Empty", "--start-level", "12",
+                           "--screenshot", "s.png", "--screenshot-frame", "30", "--record-audio",
+                           "a.wav"});
     ASSERT_EQ(r.error, "");
     const auto& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -23,6 +25,10 @@ TEST(OptionsTest, AcceptsEveryOptionOfThisBuild) {
     EXPECT_EQ(o.height, 640);
     EXPECT_EQ(o.reportFile, "r.json");
     EXPECT_EQ(o.scene, "Empty");
+    EXPECT_EQ(o.startLevel, 12);
+    EXPECT_EQ(o.screenshotFile, "s.png");
+    EXPECT_EQ(o.screenshotFrame, 30);
+    EXPECT_EQ(o.recordAudioFile, "a.wav");
 }
 
 TEST(OptionsTest, BadInputNamesTheOptionAndTheValue) {
@@ -41,6 +47,11 @@ TEST(OptionsTest, BadInputNamesTheOptionAndTheValue) {
         {{"--size", "0x100"}, "--size expects WIDTHxHEIGHT"},
         {{"--report"}, "--report needs a value"},
         {{"--input", ""}, "--input needs a value"},
+        {{"--start-level", "-3"}, "--start-level expects a level index of 0 or more, got '-3'"},
+        {{"--screenshot-frame", "0", "--screenshot", "s.png"},
+         "--screenshot-frame expects a frame number of 1 or more"},
+        {{"--screenshot-frame", "5"}, "--screenshot-frame needs --screenshot FILE"},
+        {{"--record-audio"}, "--record-audio needs a file name"},
     };
     for (const Case& c : cases) {
         auto r = ParseOptions(c.args);
