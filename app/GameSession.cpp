@@ -21,9 +21,9 @@ GameSession::GameSession(const SessionConfig& config) : m_config(config) {
         config.dataDir.empty() ? host::Preferences::DefaultDataDir() : config.dataDir;
     m_engine->SetPreferences(std::make_unique<host::Preferences>(dir / "prefs.json"));
     m_audio = std::make_unique<host::AudioSystem>(
-        *m_engine, host::AudioConfig{config.audioDevice ? host::AudioOutput::Device
-                                                        : host::AudioOutput::Offline,
-                                     config.audioKeepSeconds});
+        *m_engine, host::AudioConfig{
+                       config.audioDevice ? host::AudioOutput::Device : host::AudioOutput::Offline,
+                       config.audioKeepSeconds});
     m_scenes = std::make_unique<host::SceneManager>(*m_engine);
     m_physics = std::make_unique<host::PhysicsWorld>(*m_engine);
     if (!m_scenes->LoadSceneNow(config.bootScene)) {
@@ -45,7 +45,9 @@ std::vector<std::string> GameSession::LoadedSceneNames() const {
     return m_scenes->LoadedSceneNames();
 }
 
-void GameSession::Step(float dt) { m_engine->RunFrame(dt); }
+void GameSession::Step(float dt) {
+    m_engine->RunFrame(dt);
+}
 
 void GameSession::Quit() {
     m_engine->SendAppQuit();

@@ -7,6 +7,7 @@
 #include "app/Options.h"
 #include "game/autoplay/AutoPlayer.h"
 #include "game/core-gameplay/GameManager.h"
+#include "game/level-streaming/Chunk.h"
 #include "game/level-streaming/ScenarioManager.h"
 #include "host/core/Engine.h"
 #include "host/core/Random.h"
@@ -50,8 +51,12 @@ LevelTry TryLevel(int level, int attempts, const std::filesystem::path& dataDir,
             break;
     }
     result.frames = engine.GetTime().frameCount;
-    if (const auto* streamer = OBGameplay::ScenarioManager::Instance())
-        result.chunks = static_cast<int>(streamer->GetChunksForLevel(level).size());
+    if (const auto* streamer = OBGameplay::ScenarioManager::Instance()) {
+        for (const auto& chunk : streamer->GetChunksForLevel(level))
+            if (const auto* c = chunk.Get())
+                result.chunkNames.push_back(c->GetGameObject().GetName());
+        result.chunks = static_cast<int>(result.chunkNames.size());
+    }
     result.attempts = game ? game->Deaths() + (result.passed ? 1 : 0) : 0;
     if (!result.passed && result.attempts == 0)
         result.attempts = 1;

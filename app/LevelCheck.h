@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace gatehop {
 
@@ -16,6 +18,7 @@ struct Options;
 struct LevelTry {
     int level = 0;
     int chunks = 0;
+    std::vector<std::string> chunkNames;  // the level's chunk scenes, bottom first
     int attempts = 0;  // lives used: deaths plus the one that finished (or the last one)
     bool passed = false;
     int64_t frames = 0;

@@ -91,10 +91,6 @@ const host::GameObject* LeftDoor(const Gate& gate) {
     return nullptr;
 }
 
-bool UnderAnimal(const host::Collider& c, const Character* animal) {
-    return animal && c.GetGameObject().GetComponentInParent<Character>() == animal;
-}
-
 // Where a box would be with its object at `place` instead of where it is.
 host::Bounds MovedTo(const host::Collider& c, host::Vector3 place) {
     host::Bounds b = c.WorldBounds();
@@ -145,8 +141,6 @@ void SceneWatch::ObserveGates() {
             if (dir != 0 && dir != t.movingDir) {
                 if (dir > 0 && t.firstOpenStart < 0)
                     t.firstOpenStart = now;
-                if (dir > 0)
-                    t.lastOpenStart = now;
                 if (dir < 0)
                     t.lastCloseStart = now;
             }
@@ -293,12 +287,13 @@ FlightQuery SceneWatch::BuildQuery(float launchTime) const {
 
     // Everything else solid, and the hazards with the paths they run.
     for (host::Collider* c : m_engine.FindObjectsOfType<host::Collider>()) {
-        if (c->IsTrigger() || !c->IsActiveAndEnabled() || UnderAnimal(*c, m_animal))
+        if (c->IsTrigger() || !c->IsActiveAndEnabled())
             continue;
         if (std::find(doorColliders.begin(), doorColliders.end(), c) != doorColliders.end())
             continue;
+        // The animal itself, and the others waiting or leaving at a swap.
         if (c->GetGameObject().GetComponentInParent<Character>())
-            continue;  // other animals
+            continue;
         Obstacle o;
         o.now = c->WorldBounds();
         o.kind = c->GetGameObject().GetComponent<Hazard>() ? Obstacle::Kind::Hazard

@@ -47,7 +47,6 @@ private:
         int movingDir = 0;           // +1 opening, -1 closing, 0 still
         double firstOpenStart = -1;  // game time its first opening began
         double lastCloseStart = -1;  // game time its latest cycle closing began
-        double lastOpenStart = -1;
         int64_t seenFrame = 0;
     };
     struct PathTrack {

@@ -71,10 +71,9 @@ host::Routine BackgroundColour::Fade(host::Color target, float duration) {
         timer += host::Time::DeltaTime();
         const float k = std::min(timer / duration, 1.0f);
         if (host::Camera* c = m_camera.Get())
-            c->SetBackgroundColor({from.r + (target.r - from.r) * k,
-                                   from.g + (target.g - from.g) * k,
-                                   from.b + (target.b - from.b) * k,
-                                   from.a + (target.a - from.a) * k});
+            c->SetBackgroundColor(
+                {from.r + (target.r - from.r) * k, from.g + (target.g - from.g) * k,
+                 from.b + (target.b - from.b) * k, from.a + (target.a - from.a) * k});
         co_await host::next_frame();
     }
     if (host::Camera* c = m_camera.Get())

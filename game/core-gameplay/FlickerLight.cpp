@@ -48,7 +48,8 @@ void FlickerLight::FlickerStep(float stepSeconds) {
     if (std::fabs(static_cast<double>(reached) - static_cast<double>(_targetIntensity)) <
         Tolerance) {
         _lastIntensity = reached;
-        _targetIntensity = MinLightIntensity + (MaxLightIntensity - MinLightIntensity) * NextRandom();
+        _targetIntensity =
+            MinLightIntensity + (MaxLightIntensity - MinLightIntensity) * NextRandom();
         _timePassed = 0;
     }
 }

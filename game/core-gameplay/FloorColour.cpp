@@ -26,8 +26,7 @@ void FloorColour::OnEnable() {
     }
     ProjectPaletteManager* palettes = ProjectPaletteManager::Instance();
     host::AssetRef<ProjectPalette> palette =
-        palettes ? palettes->GetPalette(OBGameplay::GameProgressManager::CurrentLevel())
-                 : nullptr;
+        palettes ? palettes->GetPalette(OBGameplay::GameProgressManager::CurrentLevel()) : nullptr;
     if (!palette)
         return;  // the manager logged why
     if (!palette->floorColour) {

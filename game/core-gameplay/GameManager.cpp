@@ -174,10 +174,19 @@ host::Routine GameManager::UnloadRoutine() {
     co_await host::wait_seconds(kUnloadDelay);
     // The level two behind the one being played is out of sight below.
     const int32_t passed = GameProgressManager::CurrentLevel() - 2;
-    if (passed >= 0) {
-        if (ScenarioManager* streamer = Streamer())
-            streamer->CleanScenario(passed, {});
-    }
+    if (passed < 0)
+        co_return;
+    if (ScenarioManager* streamer = Streamer())
+        streamer->CleanScenario(passed, {});
+    // Animals that left play on a level now unloaded go with it.
+    std::erase_if(m_retiredCharacters, [passed](const RetiredCharacter& retired) {
+        if (retired.level > passed)
+            return false;
+        if (Character* c = retired.character.Get())
+            host::Destroy(&c->GetGameObject());
+        return true;
+    });
+    std::erase_if(m_instantiateCharacters, [](const host::Ref<Character>& c) { return !c.Get(); });
 }
 
 // ---------------------------------------------------------------- animals
@@ -233,8 +242,10 @@ void GameManager::TrySwapCharacter() {
     Character* next = m_characterNext.Get();
     if (!next)
         return;  // nothing waits (it was lost with a restart): keep the animal
-    if (Character* current = m_characterCurrent.Get())
+    if (Character* current = m_characterCurrent.Get()) {
         current->GoAside();
+        m_retiredCharacters.push_back({current, GameProgressManager::CurrentLevel()});
+    }
     next->GoCenter();
     m_characterCurrent = next;
     m_characterNext.Reset();
@@ -263,6 +274,7 @@ void GameManager::Reset() {
             host::Destroy(&c->GetGameObject());
     }
     m_instantiateCharacters.clear();
+    m_retiredCharacters.clear();
     if (ScenarioManager* streamer = Streamer())
         streamer->CleanAll([this] { InitialLevelLoad(); });
     GameplayEvents::SendRestartGameEvent();

@@ -102,6 +102,13 @@ private:
     std::vector<host::Ref<Character>> m_instantiateCharacters;
     host::Ref<Character> m_characterCurrent;
     host::Ref<Character> m_characterNext;
+    // Animals swapped out, with the level they left play on: they go with
+    // that level when it is unloaded, so long runs stay flat.
+    struct RetiredCharacter {
+        host::Ref<Character> character;
+        int32_t level = 0;
+    };
+    std::vector<RetiredCharacter> m_retiredCharacters;
     int32_t m_currentCharacterCount = 0;
     bool m_subscribed = false;
 

@@ -13,6 +13,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <thread>
 #include <utility>
 
 #include "host/core/Log.h"
@@ -223,7 +224,8 @@ Preferences::Preferences(fs::path file) : m_file(std::move(file)) {
 
 void Preferences::Load() {
     using Status = LoadResult::Status;
-    if (m_file.empty()) return;
+    if (m_file.empty())
+        return;
     const fs::path backup = WithSuffix(m_file, ".bak");
 
     LoadResult main = LoadFrom(m_file);
@@ -333,15 +335,23 @@ void Preferences::DeleteAll() {
     m_dirty = true;
 }
 
-bool Preferences::Flush() {
-    if (!m_dirty) {
-        return true;
+// A write handed to a worker thread; its fields are read only after the join.
+struct Preferences::BackgroundWrite {
+    std::thread thread;
+    bool ok = false;
+    std::string error;
+    // A store assigned over while writing still finishes the write.
+    ~BackgroundWrite() {
+        if (thread.joinable())
+            thread.join();
     }
-    if (m_file.empty()) {
-        // A store without a file lives in memory only.
-        m_dirty = false;
-        return true;
-    }
+};
+
+Preferences::~Preferences() {
+    WaitForBackgroundFlush();
+}
+
+std::string Preferences::Serialized() const {
     // nlohmann's objects are ordered maps, so members come out in sorted key order.
     Json doc = Json::object();
     for (const auto& [key, value] : m_entries) {
@@ -360,16 +370,63 @@ bool Preferences::Flush() {
     }
     std::string text = doc.dump(2, ' ', false, Json::error_handler_t::replace);
     text += '\n';
+    return text;
+}
 
+bool Preferences::Flush() {
+    WaitForBackgroundFlush();  // keeps writes in order; a failure left the store dirty
+    if (!m_dirty) {
+        return true;
+    }
+    if (m_file.empty()) {
+        // A store without a file lives in memory only.
+        m_dirty = false;
+        return true;
+    }
     std::string error;
     const fs::path backup = m_mainIsGood ? WithSuffix(m_file, ".bak") : fs::path();
-    if (!WriteFileAtomically(m_file, text, backup, &error)) {
+    if (!WriteFileAtomically(m_file, Serialized(), backup, &error)) {
         Log::Error("Preferences: cannot save " + m_file.string() + ": " + error);
         return false;
     }
     m_dirty = false;
     m_mainIsGood = true;
     return true;
+}
+
+void Preferences::FlushInBackground() {
+    WaitForBackgroundFlush();
+    if (!m_dirty) {
+        return;
+    }
+    if (m_file.empty()) {
+        m_dirty = false;
+        return;
+    }
+    // The text is taken now, on this thread; only the disk work moves to the worker.
+    const fs::path backup = m_mainIsGood ? WithSuffix(m_file, ".bak") : fs::path();
+    m_background = std::make_unique<BackgroundWrite>();
+    BackgroundWrite* job = m_background.get();
+    job->thread = std::thread([job, file = m_file, text = Serialized(), backup] {
+        job->ok = WriteFileAtomically(file, text, backup, &job->error);
+    });
+    m_dirty = false;  // memory matches what is being written
+}
+
+bool Preferences::WaitForBackgroundFlush() {
+    if (!m_background) {
+        return true;
+    }
+    m_background->thread.join();
+    const bool ok = m_background->ok;
+    if (ok) {
+        m_mainIsGood = true;
+    } else {
+        Log::Error("Preferences: cannot save " + m_file.string() + ": " + m_background->error);
+        m_dirty = true;
+    }
+    m_background.reset();
+    return ok;
 }
 
 fs::path Preferences::DefaultDataDir() {

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -27,6 +28,8 @@ public:
     // ("<file>.bak") or, without a usable backup, by an empty store. Never throws.
     // An empty path makes a store that lives in memory only (Flush writes nothing).
     explicit Preferences(std::filesystem::path file);
+    // Waits for a background flush still under way.
+    ~Preferences();
 
     Preferences(const Preferences&) = delete;
     Preferences& operator=(const Preferences&) = delete;
@@ -57,6 +60,13 @@ public:
     // to write). On failure logs an error naming the file and the system error, returns
     // false and keeps the values in memory (still dirty, so a later flush retries).
     bool Flush();
+    // As Flush, but the file is written and synced on a worker thread, so the caller's
+    // frame never waits for the disk. The next Flush, FlushInBackground or
+    // WaitForBackgroundFlush, or the destructor, waits for it; a failed write is logged
+    // then and leaves the store dirty, so a later flush retries.
+    void FlushInBackground();
+    // Waits for a background flush under way; false when it failed (true when none ran).
+    bool WaitForBackgroundFlush();
 
     // The main file this store loads from and flushes to.
     const std::filesystem::path& File() const { return m_file; }
@@ -84,6 +94,10 @@ private:
     // that loaded cleanly or that this store wrote, so a bad file never replaces a good
     // backup.
     bool m_mainIsGood = true;
+
+    struct BackgroundWrite;
+    std::string Serialized() const;
+    std::unique_ptr<BackgroundWrite> m_background;  // the write under way, if any
 };
 
 // File helpers shared by the platform's small data files (preferences, input scripts).

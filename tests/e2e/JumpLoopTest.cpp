@@ -124,7 +124,9 @@ TEST_F(JumpLoopTest, CompletingLevelZeroSavesLevelOneAndStreamsLevelTwoFirst) {
     EXPECT_TRUE(streamedAhead) << "level 2 was built before LevelComplete";
     EXPECT_EQ(Game().GateCount(), 5);
 
-    // Saved at once, not only at the next pause: the file on disk has it.
+    // Saved at once, not only at the next pause: once the write started at the
+    // completion is done, the file on disk has it.
+    EXPECT_TRUE(Engine().Prefs().WaitForBackgroundFlush());
     host::Preferences fromDisk(dir.Path() / "prefs.json");
     EXPECT_TRUE(fromDisk.HasKey("BUCKET_GAMEPLAYSUBMODULE"));
     Shutdown();

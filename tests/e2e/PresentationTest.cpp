@@ -120,7 +120,9 @@ protected:
     float AnimalY() { return Animal()->GetTransform().Position().y; }
     host::Camera& MainCamera() { return *host::Camera::Main(); }
     IntensityManager& Intensity() { return *Engine().FindObjectOfType<IntensityManager>(); }
-    float StarAlpha() { return host::Assets::Load<host::Material>("materials/Stars")->GetColor().a; }
+    float StarAlpha() {
+        return host::Assets::Load<host::Material>("materials/Stars")->GetColor().a;
+    }
     host::Color PaletteColour() {
         const int32_t level = OBGameplay::GameProgressManager::CurrentLevel();
         return ProjectPaletteManager::ExistingInstance()->GetPalette(level)->backgroundColour;
@@ -135,7 +137,8 @@ protected:
         return group.Meter().Rms();
     }
     std::string TopScreen() {
-        const auto& paths = OBUserInterface::ScreenManager::ExistingInstance()->GetScreenStackPaths();
+        const auto& paths =
+            OBUserInterface::ScreenManager::ExistingInstance()->GetScreenStackPaths();
         return paths.empty() ? "" : paths.back();
     }
 
@@ -215,8 +218,8 @@ protected:
     // Kills the animal, waits for the game-over screen and taps it.
     void DieAndRetry() {
         Animal()->Squished();
-        ASSERT_TRUE(RunUntil([&] { return TopScreen() == "Prefabs/Screens/GameOverScreen"; },
-                             2 * kSecond));
+        ASSERT_TRUE(
+            RunUntil([&] { return TopScreen() == "Prefabs/Screens/GameOverScreen"; }, 2 * kSecond));
         Frames(30);  // the intro plays
         Tap();
         ASSERT_TRUE(RunUntil([&] { return restarts > 0; }, 2 * kSecond)) << "no restart";
@@ -226,7 +229,9 @@ protected:
     host::GameObject& BarPart(const std::string& path) {
         return Bar().GetTransform().Find(path)->GetGameObject();
     }
-    float BarFill() { return BarPart("LevelBar/Track/Fill").GetComponent<host::Image>()->FillAmount(); }
+    float BarFill() {
+        return BarPart("LevelBar/Track/Fill").GetComponent<host::Image>()->FillAmount();
+    }
 
     Shot Screenshot(const std::string& name) {
         Shot shot{std::make_unique<host::HeadlessSurface>(session->Width(), session->Height())};
@@ -288,9 +293,17 @@ TEST_F(PresentationTest, LevelsRaiseIntensityAndStarsAndARestartPutsEverythingBa
     EXPECT_GT(MainCamera().GetTransform().Position().y, start.y + 10) << "the camera climbed";
     Frames(3 * kSecond);
     EXPECT_NEAR(StarAlpha(), 0.2f, 0.02f);
+    // The backdrop fades over a second to the colour of the level just begun.
+    const host::Color before = MainCamera().BackgroundColor();
     ASSERT_TRUE(FinishLevel());
     EXPECT_EQ(Intensity().IntensityLevel(), 3);
-    Frames(3 * kSecond);
+    const host::Color after = PaletteColour();
+    ASSERT_NE(before, after);
+    Frames(kSecond / 2 - 1);
+    EXPECT_NEAR(MainCamera().BackgroundColor().r, (before.r + after.r) / 2, 0.01f) << "halfway";
+    Frames(kSecond / 2 + 1);
+    EXPECT_EQ(MainCamera().BackgroundColor(), after);
+    Frames(2 * kSecond);
     EXPECT_NEAR(StarAlpha(), 0.4f, 0.02f);
     ASSERT_TRUE(FinishLevel());
     EXPECT_EQ(Intensity().IntensityLevel(), 4);
@@ -320,8 +333,9 @@ TEST_F(PresentationTest, LevelTenShowsItsNumberAndTheBarOfAFiveGateLevel) {
     ASSERT_EQ(Game().GateCount(), 5);
     auto* start = Engine().FindObjectOfType<StartScreen>();
     ASSERT_NE(start, nullptr);
-    EXPECT_EQ(start->GetTransform().Find("Title")->GetGameObject().GetComponent<host::Text>()->GetText(),
-              "Level 10");
+    EXPECT_EQ(
+        start->GetTransform().Find("Title")->GetGameObject().GetComponent<host::Text>()->GetText(),
+        "Level 10");
 
     ASSERT_TRUE(ClimbToNextGate());
     ASSERT_EQ(TopScreen(), "Prefabs/Screens/GameScreen");

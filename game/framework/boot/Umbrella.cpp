@@ -21,8 +21,8 @@ void AudioAccess::PlayMusic(const OBAudio::AudioClipReference& clip, uint64_t de
     m_audioManager->Play(clip, channel, delay, force, looping, std::move(callback), pitch);
 }
 
-void AudioAccess::PlayOneShotSFX(const OBAudio::AudioClipReference& clip, float volume,
-                                 int channel, float pitch) {
+void AudioAccess::PlayOneShotSFX(const OBAudio::AudioClipReference& clip, float volume, int channel,
+                                 float pitch) {
     m_audioManager->PlayOneShot(clip, channel, volume, pitch);
 }
 
@@ -34,16 +34,26 @@ void AudioAccess::SetChannelVolumeInTime(int channel, float volume, float time) 
     m_audioManager->SetChannelVolumeInTime(channel, volume, time);
 }
 
-void AudioAccess::Stop(int channel) { m_audioManager->Stop(channel); }
+void AudioAccess::Stop(int channel) {
+    m_audioManager->Stop(channel);
+}
 
 OBAudio::AudioSoundList* AudioAccess::AudioSoundList() const {
     return m_audioManager->GetAudioSoundList();
 }
 
-bool AudioAccess::SFXEnabled() const { return m_audioManager->SFXEnabled(); }
-void AudioAccess::SetSFXEnabled(bool enabled) { m_audioManager->SetSFXEnabled(enabled); }
-bool AudioAccess::MusicEnabled() const { return m_audioManager->MusicEnabled(); }
-void AudioAccess::SetMusicEnabled(bool enabled) { m_audioManager->SetMusicEnabled(enabled); }
+bool AudioAccess::SFXEnabled() const {
+    return m_audioManager->SFXEnabled();
+}
+void AudioAccess::SetSFXEnabled(bool enabled) {
+    m_audioManager->SetSFXEnabled(enabled);
+}
+bool AudioAccess::MusicEnabled() const {
+    return m_audioManager->MusicEnabled();
+}
+void AudioAccess::SetMusicEnabled(bool enabled) {
+    m_audioManager->SetMusicEnabled(enabled);
+}
 
 // ---------------------------------------------------------------- core
 
@@ -64,25 +74,34 @@ std::string CoreAccess::GetString(std::string_view key, std::string_view def,
     return m_saveDataManager ? m_saveDataManager->GetString(key, subKey, def) : std::string(def);
 }
 void CoreAccess::SetInt(std::string_view key, int value, std::string_view subKey) {
-    if (m_saveDataManager) m_saveDataManager->SetInt(key, subKey, value);
+    if (m_saveDataManager)
+        m_saveDataManager->SetInt(key, subKey, value);
 }
 void CoreAccess::SetLong(std::string_view key, int64_t value, std::string_view subKey) {
-    if (m_saveDataManager) m_saveDataManager->SetLong(key, subKey, value);
+    if (m_saveDataManager)
+        m_saveDataManager->SetLong(key, subKey, value);
 }
 void CoreAccess::SetFloat(std::string_view key, float value, std::string_view subKey) {
-    if (m_saveDataManager) m_saveDataManager->SetFloat(key, subKey, value);
+    if (m_saveDataManager)
+        m_saveDataManager->SetFloat(key, subKey, value);
 }
 void CoreAccess::SetBool(std::string_view key, bool value, std::string_view subKey) {
-    if (m_saveDataManager) m_saveDataManager->SetBool(key, subKey, value);
+    if (m_saveDataManager)
+        m_saveDataManager->SetBool(key, subKey, value);
 }
 void CoreAccess::SetString(std::string_view key, std::string_view value, std::string_view subKey) {
-    if (m_saveDataManager) m_saveDataManager->SetString(key, subKey, std::string(value));
+    if (m_saveDataManager)
+        m_saveDataManager->SetString(key, subKey, std::string(value));
 }
 void CoreAccess::DeleteKey(std::string_view key, std::string_view subKey) {
-    if (m_saveDataManager) m_saveDataManager->DeleteKey(key, subKey);
+    if (m_saveDataManager)
+        m_saveDataManager->DeleteKey(key, subKey);
 }
 void CoreAccess::SaveBucketData() {
-    if (m_saveDataManager) m_saveDataManager->Save();
+    // Game code saves in play: the disk work must not stall its frame. The
+    // boot's pause and quit saves write before they return.
+    if (m_saveDataManager)
+        m_saveDataManager->SaveInBackground();
 }
 
 void CoreAccess::ShowPopUpInfo(std::function<void()> closedCallback,
@@ -118,13 +137,21 @@ bool CoreAccess::IsAirplaneMode() const {
 
 // ---------------------------------------------------------------- haptics
 
-void HapticsAccess::Trigger(HapticType type) { m_hapticsManager->Trigger(type); }
+void HapticsAccess::Trigger(HapticType type) {
+    m_hapticsManager->Trigger(type);
+}
 void HapticsAccess::TriggerBurst(int amount, float between, HapticType type, bool useRealTime) {
     m_hapticsManager->TriggerBurst(amount, between, type, useRealTime);
 }
-bool HapticsAccess::GetSupported() const { return m_hapticsManager->GetSupported(); }
-bool HapticsAccess::GetEnabled() const { return m_hapticsManager->GetEnabled(); }
-void HapticsAccess::SetEnabled(bool enabled) { m_hapticsManager->SetEnabled(enabled); }
+bool HapticsAccess::GetSupported() const {
+    return m_hapticsManager->GetSupported();
+}
+bool HapticsAccess::GetEnabled() const {
+    return m_hapticsManager->GetEnabled();
+}
+void HapticsAccess::SetEnabled(bool enabled) {
+    m_hapticsManager->SetEnabled(enabled);
+}
 
 // ---------------------------------------------------------------- locator
 
@@ -140,12 +167,11 @@ void Umbrella::InitialiseAudioUmbrella(OBAudio::AudioManager* audioManager) {
 void Umbrella::InitialiseCoreUmbrella(SaveDataManager* saveDataManager,
                                       UseStatsManager* useStatsManager,
                                       DeviceSettingsManager* deviceSettingsManager,
-                                      LocalPushNotification* localPushNotification,
-                                      CoreUI* coreUI,
+                                      LocalPushNotification* localPushNotification, CoreUI* coreUI,
                                       NetworkSettingsManager* networkSettingsManager) {
-    m_coreAccess = std::make_unique<CoreAccess>(saveDataManager, useStatsManager,
-                                                deviceSettingsManager, localPushNotification,
-                                                coreUI, networkSettingsManager);
+    m_coreAccess =
+        std::make_unique<CoreAccess>(saveDataManager, useStatsManager, deviceSettingsManager,
+                                     localPushNotification, coreUI, networkSettingsManager);
 }
 
 void Umbrella::InitialiseHapticsUmbrella(OBHaptics::Haptics::HapticsManager* hapticsManager) {

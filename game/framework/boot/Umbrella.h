@@ -99,7 +99,8 @@ public:
         }
     }
     void DeleteKey(std::string_view bucketKey, std::string_view subKey);
-    // Writes every changed bucket to the preferences and flushes them.
+    // Writes every changed bucket to the preferences and flushes them on a worker
+    // thread (the next flush or quit waits for it).
     void SaveBucketData();
 
     void ShowPopUpInfo(std::function<void()> closedCallback, const std::string& overrideBodyText);

@@ -148,8 +148,7 @@ host::Preferences* SaveDataManager::Prefs() const {
     return engine ? &engine->Prefs() : nullptr;
 }
 
-int SaveDataManager::GetInt(std::string_view key, std::string_view subKey,
-                            int defaultValue) const {
+int SaveDataManager::GetInt(std::string_view key, std::string_view subKey, int defaultValue) const {
     bool registered = false;
     const JsonValue* held = FindHeld(key, subKey, registered);
     if (!registered)
@@ -216,8 +215,7 @@ void SaveDataManager::SetInt(std::string_view key, std::string_view subKey, int 
     Put(key, subKey, JsonValue(static_cast<std::int32_t>(value)), "SetInt");
 }
 
-void SaveDataManager::SetLong(std::string_view key, std::string_view subKey,
-                              std::int64_t value) {
+void SaveDataManager::SetLong(std::string_view key, std::string_view subKey, std::int64_t value) {
     Put(key, subKey, JsonValue(std::to_string(value)), "SetLong");
 }
 
@@ -234,8 +232,7 @@ void SaveDataManager::SetBool(std::string_view key, std::string_view subKey, boo
     Put(key, subKey, JsonValue(std::int32_t{value ? 1 : 0}), "SetBool");
 }
 
-void SaveDataManager::SetString(std::string_view key, std::string_view subKey,
-                                std::string value) {
+void SaveDataManager::SetString(std::string_view key, std::string_view subKey, std::string value) {
     Put(key, subKey, JsonValue(std::move(value)), "SetString");
 }
 
@@ -264,6 +261,17 @@ bool SaveDataManager::Save() {
     if (!prefs)
         return false;
     return prefs->Flush() && ok;
+}
+
+bool SaveDataManager::SaveInBackground() {
+    bool ok = true;
+    for (const auto& bucket : m_buckets)
+        ok = bucket->SaveToDisk() && ok;
+    host::Preferences* prefs = Prefs();
+    if (!prefs)
+        return false;
+    prefs->FlushInBackground();
+    return ok;
 }
 
 void SaveDataManager::LoadFromDisk() {

@@ -110,6 +110,10 @@ public:
     // Writes every changed bucket into the preferences, then flushes them to storage. False
     // when a bucket could not be written or the flush failed (both logged).
     bool Save();
+    // As Save, but the preferences file is written on a worker thread (see
+    // Preferences::FlushInBackground), so a save asked for in play never waits for the
+    // disk. False when a bucket could not be written; a failed file write is logged later.
+    bool SaveInBackground();
     // Reloads every bucket from the preferences (see BucketBase::LoadFromDisk).
     void LoadFromDisk();
 
@@ -163,17 +167,15 @@ private:
     X(std::int32_t, std::int32_t)       \
     X(std::int32_t, float)
 
-#define OBCORE_EXTERN_SAVE_LIST(T)                                                            \
-    extern template std::vector<T> SaveDataManager::GetList<T>(std::string_view,             \
-                                                               std::string_view) const;      \
-    extern template void SaveDataManager::SetList<T>(std::string_view, std::string_view,     \
+#define OBCORE_EXTERN_SAVE_LIST(T)                                                                 \
+    extern template std::vector<T> SaveDataManager::GetList<T>(std::string_view, std::string_view) \
+        const;                                                                                     \
+    extern template void SaveDataManager::SetList<T>(std::string_view, std::string_view,           \
                                                      const std::vector<T>&);
-#define OBCORE_EXTERN_SAVE_DICTIONARY(K, V)                                                   \
-    extern template std::map<K, V> SaveDataManager::GetDictionary<K, V>(std::string_view,    \
-                                                                        std::string_view)    \
-        const;                                                                                \
-    extern template void SaveDataManager::SetDictionary<K, V>(std::string_view,              \
-                                                              std::string_view,              \
+#define OBCORE_EXTERN_SAVE_DICTIONARY(K, V)                                                       \
+    extern template std::map<K, V> SaveDataManager::GetDictionary<K, V>(std::string_view,         \
+                                                                        std::string_view) const;  \
+    extern template void SaveDataManager::SetDictionary<K, V>(std::string_view, std::string_view, \
                                                               const std::map<K, V>&);
 OBCORE_SAVE_LIST_TYPES(OBCORE_EXTERN_SAVE_LIST)
 OBCORE_SAVE_DICTIONARY_TYPES(OBCORE_EXTERN_SAVE_DICTIONARY)
