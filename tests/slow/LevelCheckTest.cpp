@@ -114,6 +114,11 @@ TEST(LevelCheckTest, ThirtyLevelsKeepObjectsAndMemoryFlat) {
         late.residentKb);
     EXPECT_LE(late.objects, early.objects * 1.05) << early.objects << " -> " << late.objects;
     EXPECT_LE(late.chunkLevels, 4);
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer keeps freed memory in quarantine, so the resident size
+    // says nothing about the game here; the object counts above still do.
+    GTEST_SKIP() << "resident memory is not meaningful under AddressSanitizer";
+#endif
     EXPECT_LE(late.residentKb, early.residentKb * 1.05)
         << early.residentKb << " kB -> " << late.residentKb << " kB";
 }
