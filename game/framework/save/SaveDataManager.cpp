@@ -253,10 +253,15 @@ void SaveDataManager::DeleteAll() {
     }
 }
 
-bool SaveDataManager::Save() {
+bool SaveDataManager::WriteChangedBuckets() {
     bool ok = true;
     for (const auto& bucket : m_buckets)
         ok = bucket->SaveToDisk() && ok;
+    return ok;
+}
+
+bool SaveDataManager::Save() {
+    const bool ok = WriteChangedBuckets();
     host::Preferences* prefs = Prefs();
     if (!prefs)
         return false;
@@ -264,9 +269,7 @@ bool SaveDataManager::Save() {
 }
 
 bool SaveDataManager::SaveInBackground() {
-    bool ok = true;
-    for (const auto& bucket : m_buckets)
-        ok = bucket->SaveToDisk() && ok;
+    const bool ok = WriteChangedBuckets();
     host::Preferences* prefs = Prefs();
     if (!prefs)
         return false;

@@ -128,6 +128,8 @@ public:
     static std::string StoredName(std::string_view key, std::string_view subKey);
 
 private:
+    // Writes every changed bucket into the preferences; false when one could not be.
+    bool WriteChangedBuckets();
     void AddBucket(std::unique_ptr<BucketBase> bucket, bool allowReplace);
     // The value held for (key, subKey); `registered` tells whether any bucket owns the key.
     const JsonValue* FindHeld(std::string_view key, std::string_view subKey,
