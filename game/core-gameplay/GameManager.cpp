@@ -65,6 +65,10 @@ void GameManager::Init() {
     m_subscribed = true;
     if (m_characters.empty())
         host::Log::Error("GameManager: the roster is empty; no animal can be created", this);
+    // The templates used in play are read now, so play never waits for a file.
+    for (const std::string& path : m_characters)
+        host::Resources::Load(path);
+    GameScreenManager::PreloadScreens();
     InitialLevelLoad();
     // The first animal is created in a streamer callback, a frame later, so it
     // already uses this value.

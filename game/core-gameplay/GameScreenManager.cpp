@@ -4,6 +4,7 @@
 
 #include "game/framework/ui/ScreenManager.h"
 #include "host/core/Log.h"
+#include "host/data/Resources.h"
 
 namespace {
 
@@ -43,4 +44,9 @@ OBUserInterface::Screen* GameScreenManager::ReplaceScreen(ScreenID screen, bool 
 void GameScreenManager::PopScreen() {
     if (OBUserInterface::ScreenManager* stack = Stack())
         stack->PopScreen();
+}
+
+void GameScreenManager::PreloadScreens() {
+    for (size_t i = 1; i < ScreenDir.size(); ++i)
+        host::Resources::Load(ScreenDir[i]);  // a missing template is logged here
 }

@@ -36,4 +36,7 @@ public:
     // Replaces the top screen with the screen of `screen`.
     static OBUserInterface::Screen* ReplaceScreen(ScreenID screen, bool pushBehind);
     static void PopScreen();
+    // Reads every screen's template now, so that the first change to a screen
+    // in play does not stop to read a file.
+    static void PreloadScreens();
 };

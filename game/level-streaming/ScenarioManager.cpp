@@ -1,6 +1,7 @@
 #include "game/level-streaming/ScenarioManager.h"
 
 #include <algorithm>
+#include <set>
 #include <utility>
 
 #include "game/level-streaming/Chunks.h"
@@ -270,6 +271,42 @@ void ScenarioManager::ConfigureSimpleLevels(std::vector<std::string> simpleLevel
 
 const std::vector<std::string>& ScenarioManager::SimpleLevels() const {
     return m_simpleLevels ? *m_simpleLevels : Chunks::SimpleLevels;
+}
+
+void ScenarioManager::Init() {
+    PreloadScenes();
+}
+
+void ScenarioManager::PreloadScenes() const {
+    host::SceneManager* scenes = host::SceneManager::Current();
+    if (!scenes)
+        return;
+    std::set<std::string> names;
+    auto add = [&names](std::string_view name) {
+        if (!name.empty())
+            names.emplace(name);
+    };
+    add(Chunks::StarterChunk);
+    add(Chunks::FinalChunk);
+    add(Chunks::InBetweenChunk);
+    for (const auto& bucket : Chunks::ChunksByDifficulty)
+        for (const std::string& name : bucket)
+            add(name);
+    for (const auto& body : Chunks::LevelOverride)
+        for (const std::string& name : body)
+            add(name);
+    for (const std::string& name : SimpleLevels())
+        add(name);
+    // A missing scene is named once here; requesting it in play logs the error.
+    std::string missing;
+    for (const std::string& name : names) {
+        if (!scenes->CanLoad(name))
+            missing += (missing.empty() ? "" : ", ") + name;
+        else
+            scenes->Preload(name);
+    }
+    if (!missing.empty())
+        host::Log::Warning("the chunk tables name scenes that are not there: " + missing, this);
 }
 
 void ScenarioManager::LoadChunk(std::string_view sceneName, int32_t scenarioIndex) {

@@ -91,6 +91,10 @@ public:
     // position (1), not clamped; 0 while the two heights are equal.
     float CalculateProgress(float position) const;
 
+    // Reads every chunk scene the tables can ask for into the scene cache, so
+    // that building a level in play only copies objects. Run once at start-up.
+    void PreloadScenes() const;
+
     // Sets the loader, the difficulty asset and whether SCALE_DIFFICULTY inserts a guarantee.
     void Configure(Loader loader, ScenarioDifficultyRef difficulty, bool assureEveryChunk);
 
@@ -117,6 +121,8 @@ public:
     const std::vector<int32_t>& DifficultyArray() const { return m_difficultyArray; }
     // The level under which chunks register when they are created.
     int32_t LoadingScenario() const { return m_loadingScenario; }
+
+    void Init() override;
 
 private:
     void LoadChunk(std::string_view sceneName, int32_t scenarioIndex);

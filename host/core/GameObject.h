@@ -24,6 +24,8 @@ public:
     ~GameObject() override;
 
     const std::string& GetName() const override { return m_name; }
+    // The engine that owns the object.
+    Engine& GetEngine() const { return m_engine; }
     void SetName(std::string name) { m_name = std::move(name); }
     const std::string& Tag() const { return m_tag; }
     void SetTag(std::string tag) { m_tag = std::move(tag); }

@@ -8,9 +8,11 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <ctime>
 #include <limits>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <thread>
@@ -336,25 +338,90 @@ void Preferences::DeleteAll() {
 }
 
 // A write handed to a worker thread; its fields are read only after the join.
-struct Preferences::BackgroundWrite {
-    std::thread thread;
-    bool ok = false;
-    std::string error;
-    // A store assigned over while writing still finishes the write.
+// One long-lived worker: starting a thread per save cost more than the save.
+// It takes one write at a time; the store waits for a write before posting
+// the next, so writes reach the disk in order.
+class Preferences::BackgroundWrite {
+public:
+    BackgroundWrite() : m_thread([this] { Run(); }) {}
+    BackgroundWrite(const BackgroundWrite&) = delete;
+    BackgroundWrite& operator=(const BackgroundWrite&) = delete;
+    // A write under way is finished first.
     ~BackgroundWrite() {
-        if (thread.joinable())
-            thread.join();
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
     }
+
+    void Post(fs::path file, Entries entries, fs::path backup) {
+        {
+            std::lock_guard lock(m_mutex);
+            m_job = Job{std::move(file), std::move(entries), std::move(backup)};
+            m_pending = true;
+        }
+        m_wake.notify_all();
+    }
+
+    // Waits for the posted write, if any; false with `error` when it failed.
+    bool Wait(bool& hadJob, std::string& error) {
+        std::unique_lock lock(m_mutex);
+        m_wake.wait(lock, [this] { return !m_pending; });
+        hadJob = m_finished;
+        m_finished = false;
+        error = std::move(m_error);
+        m_error.clear();
+        return m_ok;
+    }
+
+private:
+    struct Job {
+        fs::path file;
+        Entries entries;
+        fs::path backup;
+    };
+
+    void Run() {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_stop || m_pending; });
+            if (!m_pending)
+                return;  // stopping with nothing left to write
+            Job job = std::move(m_job);
+            lock.unlock();
+            std::string error;
+            const bool ok =
+                WriteFileAtomically(job.file, Serialize(job.entries), job.backup, &error);
+            lock.lock();
+            m_ok = ok;
+            m_error = std::move(error);
+            m_finished = true;
+            m_pending = false;
+            m_wake.notify_all();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    Job m_job;
+    bool m_pending = false;   // a posted write not yet done
+    bool m_finished = false;  // a write done and not yet collected by Wait
+    bool m_ok = true;
+    std::string m_error;
+    bool m_stop = false;
+    std::thread m_thread;  // last: starts once everything above is built
 };
 
 Preferences::~Preferences() {
     WaitForBackgroundFlush();
 }
 
-std::string Preferences::Serialized() const {
+std::string Preferences::Serialize(const Entries& entries) {
     // nlohmann's objects are ordered maps, so members come out in sorted key order.
     Json doc = Json::object();
-    for (const auto& [key, value] : m_entries) {
+    for (const auto& [key, value] : entries) {
         Json entry = Json::object();
         if (const int* i = std::get_if<int>(&value)) {
             entry["type"] = "int";
@@ -385,7 +452,7 @@ bool Preferences::Flush() {
     }
     std::string error;
     const fs::path backup = m_mainIsGood ? WithSuffix(m_file, ".bak") : fs::path();
-    if (!WriteFileAtomically(m_file, Serialized(), backup, &error)) {
+    if (!WriteFileAtomically(m_file, Serialize(m_entries), backup, &error)) {
         Log::Error("Preferences: cannot save " + m_file.string() + ": " + error);
         return false;
     }
@@ -403,13 +470,12 @@ void Preferences::FlushInBackground() {
         m_dirty = false;
         return;
     }
-    // The text is taken now, on this thread; only the disk work moves to the worker.
+    // The entries are copied now, on this thread; turning them into text and
+    // the disk work move to the worker.
     const fs::path backup = m_mainIsGood ? WithSuffix(m_file, ".bak") : fs::path();
-    m_background = std::make_unique<BackgroundWrite>();
-    BackgroundWrite* job = m_background.get();
-    job->thread = std::thread([job, file = m_file, text = Serialized(), backup] {
-        job->ok = WriteFileAtomically(file, text, backup, &job->error);
-    });
+    if (!m_background)
+        m_background = std::make_unique<BackgroundWrite>();
+    m_background->Post(m_file, m_entries, backup);
     m_dirty = false;  // memory matches what is being written
 }
 
@@ -417,15 +483,18 @@ bool Preferences::WaitForBackgroundFlush() {
     if (!m_background) {
         return true;
     }
-    m_background->thread.join();
-    const bool ok = m_background->ok;
+    bool hadJob = false;
+    std::string error;
+    const bool ok = m_background->Wait(hadJob, error);
+    if (!hadJob) {
+        return true;
+    }
     if (ok) {
         m_mainIsGood = true;
     } else {
-        Log::Error("Preferences: cannot save " + m_file.string() + ": " + m_background->error);
+        Log::Error("Preferences: cannot save " + m_file.string() + ": " + error);
         m_dirty = true;
     }
-    m_background.reset();
     return ok;
 }
 

@@ -95,9 +95,10 @@ private:
     // backup.
     bool m_mainIsGood = true;
 
-    struct BackgroundWrite;
-    std::string Serialized() const;
-    std::unique_ptr<BackgroundWrite> m_background;  // the write under way, if any
+    class BackgroundWrite;
+    // The file's text for a set of entries (a pure function, so a worker can run it).
+    static std::string Serialize(const Entries& entries);
+    std::unique_ptr<BackgroundWrite> m_background;  // the writer thread, once a write was posted
 };
 
 // File helpers shared by the platform's small data files (preferences, input scripts).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "host/core/Engine.h"
 #include "host/core/Log.h"
@@ -45,13 +46,47 @@ Vector3 CameraView::ToEye(Vector3 v) const {
     return (Vector3::Zero() - v).Normalized();
 }
 
+namespace {
+
+// Enabled cameras of every engine, oldest first. Main is asked for many times
+// a frame; a scan of all components for it cost more than the rest of the frame.
+std::vector<Camera*>& EnabledCameras() {
+    static std::vector<Camera*> cameras;
+    return cameras;
+}
+
+void Forget(Camera* camera) {
+    std::erase(EnabledCameras(), camera);
+}
+
+}  // namespace
+
+Camera::~Camera() {
+    Forget(this);
+}
+
+void Camera::OnEnable() {
+    auto& cameras = EnabledCameras();
+    if (std::find(cameras.begin(), cameras.end(), this) != cameras.end())
+        return;
+    auto at = std::upper_bound(
+        cameras.begin(), cameras.end(), this,
+        [](const Camera* a, const Camera* b) { return a->GetInstanceID() < b->GetInstanceID(); });
+    cameras.insert(at, this);
+}
+
+void Camera::OnDisable() {
+    Forget(this);
+}
+
 Camera* Camera::Main() {
     Engine* engine = Engine::Current();
     if (!engine)
         return nullptr;
     Camera* first = nullptr;
-    for (Camera* c : engine->FindObjectsOfType<Camera>()) {
-        if (!c->IsActiveAndEnabled())
+    for (Camera* c : EnabledCameras()) {
+        if (&c->GetGameObject().GetEngine() != engine || !c->IsAlive() ||
+            !c->IsActiveAndEnabled() || !c->GetGameObject().GetScene())
             continue;
         if (c->GetGameObject().CompareTag("MainCamera"))
             return c;

@@ -72,8 +72,12 @@ public:
 
     static void Reflect(TypeBuilder<Camera>& type);
 
+    ~Camera() override;
+
 protected:
     void OnCreate() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     bool m_orthographic = false;

@@ -15,7 +15,9 @@ namespace {
 SceneManager* g_current = nullptr;
 constexpr size_t kMaxSceneNameLength = 64;
 
-std::string LabelOf(std::string_view name) { return "scenes/" + std::string(name) + ".json"; }
+std::string LabelOf(std::string_view name) {
+    return "scenes/" + std::string(name) + ".json";
+}
 
 }  // namespace
 
@@ -26,22 +28,29 @@ SceneManager::SceneManager(Engine& engine) : m_engine(engine), m_previous(g_curr
 
 SceneManager::~SceneManager() {
     m_engine.RemoveHook(this);
-    if (g_current == this) g_current = m_previous;
+    if (g_current == this)
+        g_current = m_previous;
 }
 
-SceneManager* SceneManager::Current() { return g_current; }
+SceneManager* SceneManager::Current() {
+    return g_current;
+}
 
 bool SceneManager::IsValidSceneName(std::string_view name, std::string* why) {
     auto fail = [&](const char* reason) {
-        if (why) *why = reason;
+        if (why)
+            *why = reason;
         return false;
     };
-    if (name.empty()) return fail("the name is empty");
-    if (name.size() > kMaxSceneNameLength) return fail("the name is too long");
+    if (name.empty())
+        return fail("the name is empty");
+    if (name.size() > kMaxSceneNameLength)
+        return fail("the name is too long");
     for (char c : name) {
         bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
                      c == '-' || c == '_' || c == ' ';
-        if (!plain) return fail("only letters, digits, '-', '_' and ' ' are allowed");
+        if (!plain)
+            return fail("only letters, digits, '-', '_' and ' ' are allowed");
     }
     return true;
 }
@@ -70,13 +79,25 @@ bool SceneManager::Check(std::string_view name) const {
 }
 
 bool SceneManager::LoadScene(std::string_view name, LoadSceneMode mode) {
-    if (!Check(name)) return false;
+    if (!Check(name))
+        return false;
     m_requests.push_back({std::string(name), mode});
     return true;
 }
 
+bool SceneManager::Preload(std::string_view name) {
+    if (!Check(name))
+        return false;
+    if (!SceneFiles::Load(LabelOf(name))) {
+        Log::Error("scene \"" + std::string(name) + "\" could not be read");
+        return false;
+    }
+    return true;
+}
+
 Scene* SceneManager::LoadSceneNow(std::string_view name, LoadSceneMode mode) {
-    if (!Check(name)) return nullptr;
+    if (!Check(name))
+        return nullptr;
     return Perform(std::string(name), mode);
 }
 
@@ -90,26 +111,32 @@ Scene* SceneManager::Perform(const std::string& name, LoadSceneMode mode) {
     if (mode == LoadSceneMode::Single) {
         std::vector<Scene*> old;
         for (const auto& s : m_engine.Scenes()) {
-            if (s.get() != m_engine.PersistentScene()) old.push_back(s.get());
+            if (s.get() != m_engine.PersistentScene())
+                old.push_back(s.get());
         }
-        for (Scene* s : old) m_engine.RemoveScene(s);
+        for (Scene* s : old)
+            m_engine.RemoveScene(s);
         m_loaded.clear();
         m_unloads.clear();
     }
     // Fetched again: destruction callbacks above may have cleared the cache.
     const FilePrototype* proto = SceneFiles::Load(label);
-    if (!proto) return nullptr;
+    if (!proto)
+        return nullptr;
     Scene* scene = m_engine.CreateScene(name);
     const int handle = scene->handle;
-    if (mode == LoadSceneMode::Single) m_engine.SetActiveScene(scene);
+    if (mode == LoadSceneMode::Single)
+        m_engine.SetActiveScene(scene);
     m_loaded.push_back(handle);
     SceneFiles::Instantiate(*proto, *scene);
     // Creation calls may have unloaded it again.
     scene = FindScene(handle);
-    if (!scene) return nullptr;
+    if (!scene)
+        return nullptr;
     auto listeners = m_listeners;
     for (auto& [id, listener] : listeners) {
-        if (Scene* s = FindScene(handle)) listener(*s, mode);
+        if (Scene* s = FindScene(handle))
+            listener(*s, mode);
     }
     return FindScene(handle);
 }
@@ -141,7 +168,8 @@ bool SceneManager::SetActiveScene(Scene* scene) {
 Scene* SceneManager::GetSceneByName(std::string_view name) const {
     for (int handle : m_loaded) {
         Scene* s = FindScene(handle);
-        if (s && s->name == name && !IsQueuedForUnload(handle)) return s;
+        if (s && s->name == name && !IsQueuedForUnload(handle))
+            return s;
     }
     return nullptr;
 }
@@ -150,14 +178,16 @@ std::vector<Scene*> SceneManager::LoadedScenes() const {
     std::vector<Scene*> out;
     for (int handle : m_loaded) {
         Scene* s = FindScene(handle);
-        if (s && !IsQueuedForUnload(handle)) out.push_back(s);
+        if (s && !IsQueuedForUnload(handle))
+            out.push_back(s);
     }
     return out;
 }
 
 std::vector<std::string> SceneManager::LoadedSceneNames() const {
     std::vector<std::string> out;
-    for (Scene* s : LoadedScenes()) out.push_back(s->name);
+    for (Scene* s : LoadedScenes())
+        out.push_back(s->name);
     return out;
 }
 
@@ -175,7 +205,8 @@ void SceneManager::OnFrameStart() {
     // Loads asked for while these run wait for the next frame.
     std::vector<Request> requests;
     requests.swap(m_requests);
-    for (const Request& r : requests) Perform(r.name, r.mode);
+    for (const Request& r : requests)
+        Perform(r.name, r.mode);
 }
 
 void SceneManager::OnFrameEnd() {
@@ -183,13 +214,15 @@ void SceneManager::OnFrameEnd() {
     handles.swap(m_unloads);
     for (int handle : handles) {
         std::erase(m_loaded, handle);
-        if (Scene* s = FindScene(handle)) m_engine.RemoveScene(s);
+        if (Scene* s = FindScene(handle))
+            m_engine.RemoveScene(s);
     }
 }
 
 Scene* SceneManager::FindScene(int handle) const {
     for (const auto& s : m_engine.Scenes()) {
-        if (s->handle == handle) return s.get();
+        if (s->handle == handle)
+            return s.get();
     }
     return nullptr;
 }

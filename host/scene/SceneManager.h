@@ -54,6 +54,9 @@ public:
     // Scenes loaded by this manager and not (queued to be) unloaded, in load order.
     std::vector<Scene*> LoadedScenes() const;
     std::vector<std::string> LoadedSceneNames() const;
+    // Reads the scene's file into the cache without creating anything, so a
+    // later load only copies objects; false (logged) when it cannot be read.
+    bool Preload(std::string_view name);
     // True for a valid scene name whose file exists.
     bool CanLoad(std::string_view name) const;
     // True for a plain scene name; otherwise false with the reason in `*why`.

@@ -24,25 +24,55 @@ bool FitsZlib(std::size_t size) {
     return size <= std::numeric_limits<uInt>::max();
 }
 
+// The deflate state is a few hundred kilobytes. Allocating and faulting it in
+// for every save cost more than compressing a bucket, so each thread keeps
+// one and resets it between streams; a reset stream writes the same bytes as
+// a fresh one.
+class Deflater {
+public:
+    Deflater() = default;
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
+    ~Deflater() {
+        if (m_ready)
+            deflateEnd(&m_zs);
+    }
+
+    // A stream ready for a new gzip member, or nullptr when zlib has no memory.
+    z_stream* Begin() {
+        if (m_ready && deflateReset(&m_zs) == Z_OK)
+            return &m_zs;
+        if (m_ready)
+            deflateEnd(&m_zs);
+        m_zs = z_stream{};
+        m_ready = deflateInit2(&m_zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, kGzipWindowBits, kMemLevel,
+                               Z_DEFAULT_STRATEGY) == Z_OK;
+        return m_ready ? &m_zs : nullptr;
+    }
+
+private:
+    z_stream m_zs{};
+    bool m_ready = false;
+};
+
+thread_local Deflater t_deflater;
+
 }  // namespace
 
 std::optional<std::string> Compression::GZip(std::string_view bytes) {
     if (!FitsZlib(bytes.size()))
         return std::nullopt;
-    z_stream zs{};
-    if (deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, kGzipWindowBits, kMemLevel,
-                     Z_DEFAULT_STRATEGY) != Z_OK) {
+    z_stream* zs = t_deflater.Begin();
+    if (!zs)
         return std::nullopt;
-    }
-    std::string out(deflateBound(&zs, static_cast<uLong>(bytes.size())), '\0');
-    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-    zs.avail_in = static_cast<uInt>(bytes.size());
-    zs.next_out = reinterpret_cast<Bytef*>(out.data());
-    zs.avail_out = static_cast<uInt>(out.size());
+    std::string out(deflateBound(zs, static_cast<uLong>(bytes.size())), '\0');
+    zs->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    zs->avail_in = static_cast<uInt>(bytes.size());
+    zs->next_out = reinterpret_cast<Bytef*>(out.data());
+    zs->avail_out = static_cast<uInt>(out.size());
     // deflateBound leaves room for the whole stream, so one call finishes it.
-    const int rc = deflate(&zs, Z_FINISH);
-    const std::size_t written = zs.total_out;
-    deflateEnd(&zs);
+    const int rc = deflate(zs, Z_FINISH);
+    const std::size_t written = zs->total_out;
     if (rc != Z_STREAM_END)
         return std::nullopt;
     out.resize(written);

@@ -4,6 +4,7 @@
 #include <climits>
 #include <fstream>
 #include <set>
+#include <sstream>
 
 #include "LevelStreamingFixture.h"
 #include "game/core-gameplay/CoreGameplayTypes.h"
@@ -142,6 +143,37 @@ TEST_F(RegistrationTest, FilesConfigureTheManagerTheDifficultyAssetAndChunks) {
     ASSERT_EQ(ChunksOf(21).size(), 1u);
     EXPECT_EQ(ChunksOf(21)[0]->EndPoint(), Vector3(1, 10, 2));
     EXPECT_EQ(ScenarioManager::NextChunkPosition(), Vector3(1, 10, 2));
+}
+
+TEST_F(RegistrationTest, ChunkScenesAreReadAtStartAndMissingOnesNamedOnce) {
+    Write("scenes/Streamer.json",
+          R"({"objects": [{"name": "Streamer", "components": [{"type": "ScenarioManager"}]}]})");
+    Write("scenes/M01.json", R"({"objects": [{"name": "AsReadAtStart"}]})");
+    host::SetAssetsRoot(dir.Path());
+    LogCapture log;
+    ASSERT_TRUE(scenes.LoadSceneNow("Streamer", host::LoadSceneMode::Additive));
+    EXPECT_EQ(log.Count(LogLevel::Error), 0) << "missing chunk scenes are not errors at start";
+    const std::string prefix = "the chunk tables name scenes that are not there: ";
+    ASSERT_EQ(log.Count(LogLevel::Warning, prefix), 1);
+    std::set<std::string> named;
+    for (const host::LogEntry& entry : log.Entries()) {
+        const size_t at = entry.message.find(prefix);
+        if (at == std::string::npos)
+            continue;
+        std::stringstream list(entry.message.substr(at + prefix.size()));
+        for (std::string name; std::getline(list, name, ',');)
+            named.insert(name.substr(name.find_first_not_of(' ')));
+    }
+    EXPECT_TRUE(named.count("M04")) << "the warning names what is missing";
+    EXPECT_TRUE(named.count("M05-DoorOpen"));
+    EXPECT_FALSE(named.count("M01")) << "a present scene is not named";
+
+    // The starter was read at start: a later load copies what was read then.
+    Write("scenes/M01.json", R"({"objects": [{"name": "ChangedLater"}]})");
+    host::Scene* starter = scenes.LoadSceneNow("M01", host::LoadSceneMode::Additive);
+    ASSERT_TRUE(starter);
+    ASSERT_EQ(starter->roots.size(), 1u);
+    EXPECT_EQ(starter->roots[0]->GetName(), "AsReadAtStart");
 }
 
 }  // namespace

@@ -35,6 +35,22 @@ TEST(PreferencesBackgroundTest, TheWriteIsCompleteOnceWaitedForOrTheStoreIsGone)
         << "the previous good file became the backup, in order";
 }
 
+TEST(PreferencesBackgroundTest, WritesTheValuesAsTheyWereWhenAsked) {
+    testing_support::TempDir dir;
+    const auto file = dir.Path() / "prefs.json";
+    Preferences prefs(file);
+    prefs.SetInt("level", 1);
+    prefs.FlushInBackground();
+    prefs.SetInt("level", 2);  // changed while the worker may still be writing
+    prefs.SetString("name", "later");
+    EXPECT_TRUE(prefs.WaitForBackgroundFlush());
+    EXPECT_TRUE(prefs.Dirty()) << "the later changes still wait for a flush";
+    Preferences onDisk(file);
+    EXPECT_EQ(onDisk.GetInt("level"), 1);
+    EXPECT_FALSE(onDisk.HasKey("name"));
+    EXPECT_TRUE(prefs.WaitForBackgroundFlush()) << "waiting again with nothing posted is fine";
+}
+
 TEST(PreferencesBackgroundTest, AFailedWriteIsLoggedAndTheNextFlushRetries) {
     testing_support::TempDir dir;
     // A folder that cannot be created: its parent is a plain file.

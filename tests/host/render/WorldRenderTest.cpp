@@ -25,6 +25,26 @@ TEST_F(WorldRenderTest, ClearsToTheBackgroundAndLeavesBandsOutsideTheViewportBla
     EXPECT_TRUE(Near(At(kWidth - 3, kHeight - 3), {0, 0, 0, 255}));
 }
 
+TEST_F(WorldRenderTest, MainCameraIsTheTaggedOrOldestSwitchedOnCamera) {
+    EXPECT_EQ(host::Camera::Main(), nullptr);
+    host::Camera* a = AddCamera();
+    host::Camera* b = AddCamera();
+    EXPECT_EQ(host::Camera::Main(), a) << "untagged: the oldest";
+    b->GetGameObject().SetTag("MainCamera");
+    EXPECT_EQ(host::Camera::Main(), b);
+    b->SetEnabled(false);
+    EXPECT_EQ(host::Camera::Main(), a) << "a disabled camera is skipped";
+    b->SetEnabled(true);
+    EXPECT_EQ(host::Camera::Main(), b);
+    b->GetGameObject().SetActive(false);
+    EXPECT_EQ(host::Camera::Main(), a) << "so is one on an inactive object";
+    b->GetGameObject().SetActive(true);
+    engine.DestroyImmediate(&b->GetGameObject());
+    EXPECT_EQ(host::Camera::Main(), a) << "a destroyed camera is forgotten";
+    a->SetEnabled(false);
+    EXPECT_EQ(host::Camera::Main(), nullptr);
+}
+
 TEST_F(WorldRenderTest, WithoutACameraNothingButBlackIsDrawn) {
     AddShape({0, 0, 0}, {1, 0, 0});
     Render();

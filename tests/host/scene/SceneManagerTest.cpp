@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <utility>
@@ -11,8 +13,10 @@
 #include "host/core/Log.h"
 #include "host/core/Routine.h"
 #include "host/core/Time.h"
+#include "host/data/DataFiles.h"
 #include "host/data/TestTypes.h"
 #include "host/scene/SceneManager.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -25,7 +29,8 @@ using testtypes::Counter;
 
 int CountNamed(const host::Engine& engine, const std::string& name) {
     int n = 0;
-    for (GameObject* go : engine.AllGameObjects()) n += go->GetName() == name ? 1 : 0;
+    for (GameObject* go : engine.AllGameObjects())
+        n += go->GetName() == name ? 1 : 0;
     return n;
 }
 
@@ -45,7 +50,8 @@ public:
 
 protected:
     void OnUpdate() override {
-        if (onUpdate) onUpdate(host::Time::FrameCount());
+        if (onUpdate)
+            onUpdate(host::Time::FrameCount());
     }
 };
 
@@ -59,7 +65,8 @@ protected:
         host::MarkPersistent(driverObject);
     }
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine.RunFrame(1.0f / 60);
+        for (int i = 0; i < n; ++i)
+            engine.RunFrame(1.0f / 60);
     }
     std::vector<std::string> Names() const { return scenes.LoadedSceneNames(); }
 
@@ -75,7 +82,8 @@ TEST_F(SceneManagerTest, AdditiveLoadsRunAtTheNextFrameStartInRequestOrder) {
     EXPECT_EQ(host::SceneManager::Current(), &scenes);
     driver->StartRoutine(driver->Watch(&engine, "ChunkRoot"));
     driver->onUpdate = [&](int64_t frame) {
-        if (frame != 2) return;
+        if (frame != 2)
+            return;
         EXPECT_TRUE(scenes.LoadScene("Chunk", LoadSceneMode::Additive));
         EXPECT_TRUE(scenes.LoadScene("Chunk", LoadSceneMode::Additive));
         EXPECT_TRUE(scenes.LoadScene("Other", LoadSceneMode::Additive));
@@ -183,6 +191,35 @@ TEST_F(SceneManagerTest, BadNamesAndBadFilesLoadNothing) {
     EXPECT_EQ(log.Count(LogLevel::Error, "scene \"BadJson\" could not be loaded"), 1);
     EXPECT_EQ(Names(), std::vector<std::string>{"Boot"}) << "a bad single load keeps the scene";
     EXPECT_EQ(CountNamed(engine, "BootRoot"), 1);
+}
+
+TEST(SceneManagerPreloadTest, ReadsTheFileOnceAndCreatesNothing) {
+    testtypes::UseTestData();
+    testing_support::TempDir dir;
+    auto write = [&](const std::string& text) {
+        std::filesystem::create_directories(dir.Path() / "scenes");
+        std::ofstream(dir.Path() / "scenes" / "Piece.json") << text;
+    };
+    write(R"({"objects": [{"name": "First"}]})");
+    host::SetAssetsRoot(dir.Path());
+    host::Engine engine;
+    host::SceneManager scenes{engine};
+
+    EXPECT_TRUE(scenes.Preload("Piece"));
+    EXPECT_TRUE(scenes.LoadedSceneNames().empty()) << "a preload loads no scene";
+    EXPECT_EQ(CountNamed(engine, "First"), 0) << "nor creates objects in a scene";
+
+    write(R"({"objects": [{"name": "Second"}]})");
+    Scene* scene = scenes.LoadSceneNow("Piece", LoadSceneMode::Additive);
+    ASSERT_TRUE(scene);
+    EXPECT_EQ(CountNamed(engine, "First"), 1) << "the load copied what the preload read";
+    EXPECT_EQ(CountNamed(engine, "Second"), 0);
+
+    LogCapture log;
+    EXPECT_FALSE(scenes.Preload("Nope"));
+    EXPECT_FALSE(scenes.Preload("../Piece"));
+    EXPECT_EQ(log.Count(LogLevel::Error), 2) << "bad and missing names are reported";
+    testtypes::UseTestData();
 }
 
 }  // namespace

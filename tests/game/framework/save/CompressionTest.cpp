@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 #include "game/framework/save/Base64.h"
 
@@ -12,8 +13,13 @@ namespace {
 TEST(Base64, EncodesAndDecodesTheStandardVectors) {
     // RFC 4648, section 10.
     const std::pair<std::string, std::string> vectors[] = {
-        {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
-        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
         {std::string("\xFB\xFF\xBF", 3), "+/+/"},
     };
     for (const auto& [bytes, text] : vectors) {
@@ -28,20 +34,20 @@ TEST(Base64, EncodesAndDecodesTheStandardVectors) {
 
 TEST(Base64, RefusesAnythingButCanonicalText) {
     const char* refused[] = {
-        "Zg",         // no padding
-        "Zg=",        // short padding
-        "Zg===",      // length
-        "Z===",       // too much padding
-        "====",       //
-        "=Zg=",       // padding first
-        "Zg==Zg==",   // padding inside
-        "Zm9v YmFy",  // space
-        "Zm9v\nYmFy", // line break
-        "Zm9-YmFy",   // URL alphabet
-        "Zm9_YmFy",   //
-        "Zm9*YmFy",   //
-        "Zh==",       // unused bits set
-        "Zm9=",       //
+        "Zg",          // no padding
+        "Zg=",         // short padding
+        "Zg===",       // length
+        "Z===",        // too much padding
+        "====",        //
+        "=Zg=",        // padding first
+        "Zg==Zg==",    // padding inside
+        "Zm9v YmFy",   // space
+        "Zm9v\nYmFy",  // line break
+        "Zm9-YmFy",    // URL alphabet
+        "Zm9_YmFy",    //
+        "Zm9*YmFy",    //
+        "Zh==",        // unused bits set
+        "Zm9=",        //
     };
     for (const char* text : refused)
         EXPECT_EQ(Base64Decode(text), std::nullopt) << text;
@@ -67,6 +73,21 @@ TEST(Compression, RoundTripsAnyBytes) {
         ASSERT_TRUE(base64);
         EXPECT_EQ(Compression::DecompressStringGZip(*base64), text);
     }
+}
+
+TEST(Compression, AReusedStreamWritesWhatAFreshOneWould) {
+    // Each thread keeps its deflate state between calls: a stream after a
+    // large one must carry nothing over, on this thread or another.
+    std::string large(200000, 'a');
+    for (size_t i = 0; i < large.size(); i += 7)
+        large[i] = static_cast<char>('a' + i % 26);
+    std::optional<std::string> first, other;
+    std::thread([&] { first = Compression::GZip("{\"level\":12}"); }).join();
+    ASSERT_TRUE(Compression::GZip(large));
+    const std::optional<std::string> again = Compression::GZip("{\"level\":12}");
+    ASSERT_TRUE(first && again);
+    EXPECT_EQ(*again, *first);
+    EXPECT_EQ(Compression::GUnzip(*again, Compression::MAX_DECOMPRESSED_BYTES), "{\"level\":12}");
 }
 
 TEST(Compression, ReadsStreamsOfOtherWriters) {
