@@ -1,8 +1,6 @@
 #include "host/platform/InputScript.h"
 
 #include <algorithm>
-#include <bit>
-#include <charconv>
 #include <cstdint>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -40,19 +38,6 @@ std::string Shown(const Json& value) {
         text = text.substr(0, kMax) + "...";
     }
     return text;
-}
-
-// The shortest decimal that reads back as exactly `f`, as a double for the JSON writer (or
-// f's exact value when that decimal would not survive double-then-float rounding).
-double JsonNumberFor(float f) {
-    char buf[32];
-    auto written = std::to_chars(buf, buf + sizeof buf, f);
-    double d = 0;
-    if (written.ec == std::errc() && std::from_chars(buf, written.ptr, d).ec == std::errc() &&
-        std::bit_cast<std::uint32_t>(static_cast<float>(d)) == std::bit_cast<std::uint32_t>(f)) {
-        return d;
-    }
-    return f;
 }
 
 const char* TypeName(InputEvent::Type type) {

@@ -49,20 +49,6 @@ std::string Quoted(std::string_view text) {
     return "\"" + std::string(text) + "\"";
 }
 
-// The JSON number to write for `f`: the shortest decimal that reads back as exactly `f`
-// (0.1f is written "0.1", not "0.10000000149011612"), or f's exact value as a double when
-// that decimal would not survive the double-then-float rounding of a reader.
-double JsonNumberFor(float f) {
-    char buf[32];
-    auto written = std::to_chars(buf, buf + sizeof buf, f);
-    double d = 0;
-    if (written.ec == std::errc() && std::from_chars(buf, written.ptr, d).ec == std::errc() &&
-        std::bit_cast<std::uint32_t>(static_cast<float>(d)) == std::bit_cast<std::uint32_t>(f)) {
-        return d;
-    }
-    return f;
-}
-
 bool SameValue(const std::variant<int, float, std::string>& a,
                const std::variant<int, float, std::string>& b) {
     if (a.index() != b.index()) {
@@ -511,6 +497,17 @@ fs::path Preferences::DefaultDataDir() {
     Log::Warning(std::string("Preferences: the system gives no user data folder (") +
                  SDL_GetError() + "); using ./gatehop-data");
     return fs::path("./gatehop-data");
+}
+
+double JsonNumberFor(float f) {
+    char buf[32];
+    auto written = std::to_chars(buf, buf + sizeof buf, f);
+    double d = 0;
+    if (written.ec == std::errc() && std::from_chars(buf, written.ptr, d).ec == std::errc() &&
+        std::bit_cast<std::uint32_t>(static_cast<float>(d)) == std::bit_cast<std::uint32_t>(f)) {
+        return d;
+    }
+    return f;
 }
 
 bool ReadWholeFile(const fs::path& file, std::size_t maxBytes, std::string& out,

@@ -103,6 +103,11 @@ private:
 
 // File helpers shared by the platform's small data files (preferences, input scripts).
 
+// The JSON number to write for `f`: the shortest decimal that reads back as exactly `f`
+// (0.1f is written "0.1", not "0.10000000149011612"), or f's exact value as a double when
+// that decimal would not survive the double-then-float rounding of a reader.
+double JsonNumberFor(float f);
+
 // Reads all of `file` into `out`. On failure returns false with `ec` set:
 // no_such_file_or_directory when it is missing, file_too_large beyond `maxBytes`.
 bool ReadWholeFile(const std::filesystem::path& file, std::size_t maxBytes, std::string& out,
