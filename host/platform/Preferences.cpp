@@ -323,7 +323,6 @@ void Preferences::DeleteAll() {
     m_dirty = true;
 }
 
-// A write handed to a worker thread; its fields are read only after the join.
 // One long-lived worker: starting a thread per save cost more than the save.
 // It takes one write at a time; the store waits for a write before posting
 // the next, so writes reach the disk in order.
