@@ -1,9 +1,7 @@
 #include "host/platform/InputScript.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -12,6 +10,7 @@
 
 #include "host/core/Log.h"
 #include "host/platform/PointerInput.h"
+#include "support/TestSupport.h"
 
 namespace host {
 namespace {
@@ -19,28 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using Type = InputEvent::Type;
 
-// A fresh folder per test, removed afterwards.
-class ScriptTempDir {
-public:
-    ScriptTempDir() {
-        static int counter = 0;
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("gatehop-") + info->test_suite_name() + "-" + info->name() +
-                           "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-        std::replace(name.begin(), name.end(), '/', '_');
-        m_path = fs::temp_directory_path() / name;
-        fs::remove_all(m_path);
-        fs::create_directories(m_path);
-    }
-    ~ScriptTempDir() {
-        std::error_code ec;
-        fs::remove_all(m_path, ec);
-    }
-    const fs::path& Path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
+using testing_support::TempDir;
 
 // A bad document and the pieces its error message must name.
 struct BadScript {
@@ -261,7 +239,7 @@ TEST(InputScriptTest, SavedScriptsReadBackExactly) {
     EXPECT_EQ(parsed->Events(), script.Events());
     EXPECT_EQ(parsed->ToJson(), json);
 
-    ScriptTempDir dir;
+    TempDir dir;
     const fs::path file = dir.Path() / "runs" / "input.json";  // the folder is created
     ASSERT_TRUE(script.SaveFile(file, &error)) << error;
     EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
@@ -275,7 +253,7 @@ TEST(InputScriptTest, SavedScriptsReadBackExactly) {
 }
 
 TEST(InputScriptTest, FileErrorsNameTheFile) {
-    ScriptTempDir dir;
+    TempDir dir;
     std::string error;
 
     const fs::path missing = dir.Path() / "missing.json";

@@ -1,7 +1,6 @@
 #include "host/platform/Preferences.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
@@ -19,6 +18,7 @@
 #include <vector>
 
 #include "host/core/Log.h"
+#include "support/TestSupport.h"
 
 namespace host {
 namespace {
@@ -26,28 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using Value = std::variant<int, float, std::string>;
 
-// A fresh folder per test, removed afterwards.
-class TempDir {
-public:
-    TempDir() {
-        static int counter = 0;
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("gatehop-") + info->test_suite_name() + "-" + info->name() +
-                           "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-        std::replace(name.begin(), name.end(), '/', '_');
-        m_path = fs::temp_directory_path() / name;
-        fs::remove_all(m_path);
-        fs::create_directories(m_path);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(m_path, ec);
-    }
-    const fs::path& Path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
+using testing_support::TempDir;
 
 void WriteText(const fs::path& file, const std::string& text) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
