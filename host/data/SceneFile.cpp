@@ -519,6 +519,14 @@ std::vector<GameObject*> Instantiate(const FilePrototype& prototype, Scene& scen
     return out;
 }
 
+const FilePrototype* Cached(std::string_view label) {
+    Cache& cache = TheCache();
+    auto it = cache.files.find(std::string(label));
+    if (it == cache.files.end()) return nullptr;
+    const FilePrototype& p = *it->second;
+    return p.Owner() == Engine::Current() && p.Alive() ? &p : nullptr;
+}
+
 void Clear() {
     // Files being read keep their entries until they finish.
     if (TheCache().building.empty()) TheCache().files.clear();

@@ -51,6 +51,8 @@ namespace SceneFiles {
 // "scenes/Chunk.json" or "resources/Prefabs/Gate.json"), read on first use
 // with the running engine; nullptr (logged) when the file cannot be used.
 const FilePrototype* Load(std::string_view label);
+// The cached prototype of `label` when it was read and is still whole; never reads.
+const FilePrototype* Cached(std::string_view label);
 
 // Reads `text` as the file `label` without caching it (tools and the fuzzer);
 // templates it places are loaded and cached as usual. nullptr (logged) when

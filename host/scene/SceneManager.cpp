@@ -71,6 +71,9 @@ bool SceneManager::Check(std::string_view name) const {
         Log::Error("scene name \"" + std::string(name) + "\" refused: " + why);
         return false;
     }
+    // A scene already read loads from memory: a request in play does not touch the disk.
+    if (SceneFiles::Cached(LabelOf(name)))
+        return true;
     if (!CanLoad(name)) {
         Log::Error("scene \"" + std::string(name) + "\" not found (" + LabelOf(name) + ")");
         return false;

@@ -215,6 +215,12 @@ TEST(SceneManagerPreloadTest, ReadsTheFileOnceAndCreatesNothing) {
     EXPECT_EQ(CountNamed(engine, "First"), 1) << "the load copied what the preload read";
     EXPECT_EQ(CountNamed(engine, "Second"), 0);
 
+    // A scene already read is asked for without touching the disk.
+    std::filesystem::remove(dir.Path() / "scenes" / "Piece.json");
+    EXPECT_TRUE(scenes.LoadScene("Piece", LoadSceneMode::Additive));
+    engine.RunFrame(1.0f / 60);
+    EXPECT_EQ(CountNamed(engine, "First"), 2);
+
     LogCapture log;
     EXPECT_FALSE(scenes.Preload("Nope"));
     EXPECT_FALSE(scenes.Preload("../Piece"));
