@@ -31,7 +31,9 @@ namespace gatehop {
 namespace {
 
 volatile std::sig_atomic_t g_stopSignal = 0;
-void OnStopSignal(int) { g_stopSignal = 1; }
+void OnStopSignal(int) {
+    g_stopSignal = 1;
+}
 
 constexpr float kHeadlessFrameTime = 1.0f / 60.0f;
 
@@ -42,8 +44,9 @@ public:
     void OnPointer(int type, host::Vector2 f) override {
         host::InputEvent e;
         e.frame = static_cast<int>(m_engine.GetTime().frameCount + 1);  // the frame they belong to
-        e.type = type == 0 ? host::InputEvent::Type::Down
-                           : type == 1 ? host::InputEvent::Type::Up : host::InputEvent::Type::Move;
+        e.type = type == 0   ? host::InputEvent::Type::Down
+                 : type == 1 ? host::InputEvent::Type::Up
+                             : host::InputEvent::Type::Move;
         e.x = std::clamp(f.x, 0.0f, 1.0f);
         e.y = std::clamp(f.y, 0.0f, 1.0f);
         e.hasPosition = true;
@@ -52,7 +55,8 @@ public:
     // Copies the replayed events of a frame, so a replay can be recorded again.
     void CopyFrame(const host::InputScript& script, int frame) {
         for (const auto& e : script.Events()) {
-            if (e.frame == frame) m_script.Add(e);
+            if (e.frame == frame)
+                m_script.Add(e);
         }
     }
     void Add(const host::InputEvent& e) { m_script.Add(e); }
@@ -66,7 +70,8 @@ private:
 // Writes the screenshot asked for on the command line; false (logged) when it cannot.
 bool WriteScreenshot(const host::Engine& engine, int width, int height, const std::string& file) {
     std::string error;
-    if (host::SaveScreenshot(engine, width, height, file, &error)) return true;
+    if (host::SaveScreenshot(engine, width, height, file, &error))
+        return true;
     host::Log::Error("the screenshot could not be written: " + error);
     return false;
 }
@@ -81,21 +86,25 @@ int Fail(const std::string& message) {
 int RunApp(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     ParseResult parsed = ParseOptions(args);
-    if (!parsed.error.empty()) return Fail(parsed.error);
+    if (!parsed.error.empty())
+        return Fail(parsed.error);
     const Options& opt = parsed.options;
     if (opt.help) {
         std::fputs(UsageText().c_str(), stdout);
         return 0;
     }
-    if (opt.checkLevels) return RunLevelCheck(opt);
+    if (opt.checkLevels)
+        return RunLevelCheck(opt);
 
     std::optional<host::InputScript> replay;
     if (!opt.inputFile.empty()) {
         std::string error;
         replay = host::InputScript::LoadFile(opt.inputFile, &error);
-        if (!replay) return Fail(error);
+        if (!replay)
+            return Fail(error);
     }
-    if (opt.seed) host::Random::Seed(*opt.seed);
+    if (opt.seed)
+        host::Random::Seed(*opt.seed);
 
     bool headless = opt.headless;
     host::Window window;
@@ -104,7 +113,8 @@ int RunApp(int argc, char** argv) {
             std::fprintf(stderr, "gatehop: no display found, running headless\n");
             headless = true;
         } else if (!window.Open("Gatehop", std::min(opt.width, 540), std::min(opt.height, 960))) {
-            std::fprintf(stderr, "gatehop: %s\nRun 'gatehop --headless' to play without a window.\n",
+            std::fprintf(stderr,
+                         "gatehop: %s\nRun 'gatehop --headless' to play without a window.\n",
                          window.LastError().c_str());
             return 1;
         }
@@ -119,14 +129,17 @@ int RunApp(int argc, char** argv) {
     config.height = headless ? opt.height : window.Height();
     host::DeviceScreen::SetSize(config.width, config.height);
     GameSession session(config);
-    if (!opt.recordAudioFile.empty()) session.Audio().StartRecording(opt.recordAudioFile);
+    if (!opt.recordAudioFile.empty())
+        session.Audio().StartRecording(opt.recordAudioFile);
     host::Engine& engine = session.GetEngine();
     InputRecorder recorder(engine);
     std::optional<autoplay::AutoPlayer> player;
-    if (opt.autoplay) player.emplace(engine);
+    if (opt.autoplay)
+        player.emplace(engine);
     PlayProgress progress(session, opt.autoplay && headless ? stdout : nullptr, opt.screenshotDir);
     std::optional<host::FrameRenderer> drawer;
-    if (!headless) drawer.emplace(window.Renderer());
+    if (!headless)
+        drawer.emplace(window.Renderer());
     bool screenshotTaken = false, screenshotFailed = false;
 
     std::signal(SIGINT, OnStopSignal);
@@ -142,7 +155,8 @@ int RunApp(int argc, char** argv) {
         host::Vector2 screen{static_cast<float>(config.width), static_cast<float>(config.height)};
         if (!headless) {
             host::WindowEvents ev = window.Poll(engine.Pointer(), &recorder);
-            if (ev.quit) break;
+            if (ev.quit)
+                break;
             if (ev.pauseChanged) {
                 engine.SendAppPause(ev.paused);
                 session.Audio().SetPaused(ev.paused);  // the output holds while the app is away
@@ -166,7 +180,8 @@ int RunApp(int argc, char** argv) {
         if (player) {
             const auto events = player->EventsFor(frame);
             autoplay::ApplyEvents(events, engine.Pointer(), screen);
-            for (const auto& e : events) recorder.Add(e);
+            for (const auto& e : events)
+                recorder.Add(e);
         }
         auto start = Clock::now();
         session.Step(dt);
@@ -192,12 +207,14 @@ int RunApp(int argc, char** argv) {
         }
         int w = headless ? config.width : window.Width();
         int h = headless ? config.height : window.Height();
-        if (!WriteScreenshot(engine, w, h, opt.screenshotFile)) screenshotFailed = true;
+        if (!WriteScreenshot(engine, w, h, opt.screenshotFile))
+            screenshotFailed = true;
     }
 
     session.Quit();
     int code = screenshotFailed || !progress.Finish() ? 1 : 0;
-    if (!opt.recordAudioFile.empty() && !session.Audio().StopRecording()) code = 1;
+    if (!opt.recordAudioFile.empty() && !session.Audio().StopRecording())
+        code = 1;
     if (!opt.recordInputFile.empty()) {
         std::string error;
         if (!recorder.Script().SaveFile(opt.recordInputFile, &error)) {

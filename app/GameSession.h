@@ -15,7 +15,7 @@ namespace host {
 class AudioSystem;
 class SceneManager;
 class PhysicsWorld;
-}
+}  // namespace host
 
 namespace gatehop {
 

@@ -16,7 +16,8 @@ bool ParseNumber(const std::string& text, T& out) {
 
 bool ParseSize(const std::string& text, int& w, int& h) {
     size_t x = text.find('x');
-    if (x == std::string::npos) return false;
+    if (x == std::string::npos)
+        return false;
     return ParseNumber(text.substr(0, x), w) && ParseNumber(text.substr(x + 1), h) && w >= 16 &&
            h >= 16 && w <= 16384 && h <= 16384;
 }
@@ -58,7 +59,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) return false;
+            if (i + 1 >= args.size())
+                return false;
             out = args[++i];
             return true;
         };
@@ -68,72 +70,89 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         } else if (a == "--headless") {
             o.headless = true;
         } else if (a == "--frames") {
-            if (!value(v)) return fail("--frames needs a value");
+            if (!value(v))
+                return fail("--frames needs a value");
             if (!ParseNumber(v, o.frames) || o.frames < 0) {
                 return fail("--frames expects a whole number of 0 or more, got '" + v + "'");
             }
         } else if (a == "--autoplay") {
             o.autoplay = true;
         } else if (a == "--check-levels") {
-            if (!value(v)) return fail("--check-levels needs a range FROM-TO");
+            if (!value(v))
+                return fail("--check-levels needs a range FROM-TO");
             const size_t dash = v.find('-');
             int32_t from = 0, to = 0;
             if (dash == std::string::npos || !ParseNumber(v.substr(0, dash), from) ||
                 !ParseNumber(v.substr(dash + 1), to) || from < 0 || to < from) {
-                return fail("--check-levels expects FROM-TO with 0 <= FROM <= TO, got '" + v +
-                            "'");
+                return fail("--check-levels expects FROM-TO with 0 <= FROM <= TO, got '" + v + "'");
             }
             o.checkLevels = std::make_pair(from, to);
         } else if (a == "--attempts") {
-            if (!value(v)) return fail("--attempts needs a value");
+            if (!value(v))
+                return fail("--attempts needs a value");
             if (!ParseNumber(v, o.attempts) || o.attempts < 1) {
                 return fail("--attempts expects a whole number of 1 or more, got '" + v + "'");
             }
         } else if (a == "--screenshot-dir") {
-            if (!value(v) || v.empty()) return fail("--screenshot-dir needs a folder");
+            if (!value(v) || v.empty())
+                return fail("--screenshot-dir needs a folder");
             o.screenshotDir = v;
         } else if (a == "--seed") {
-            if (!value(v)) return fail("--seed needs a value");
+            if (!value(v))
+                return fail("--seed needs a value");
             int32_t s = 0;
-            if (!ParseNumber(v, s)) return fail("--seed expects a 32-bit whole number, got '" + v + "'");
+            if (!ParseNumber(v, s))
+                return fail("--seed expects a 32-bit whole number, got '" + v + "'");
             o.seed = s;
         } else if (a == "--start-level") {
-            if (!value(v)) return fail("--start-level needs a value");
+            if (!value(v))
+                return fail("--start-level needs a value");
             int32_t level = 0;
             if (!ParseNumber(v, level) || level < 0) {
                 return fail("--start-level expects a level index of 0 or more, got '" + v + "'");
             }
             o.startLevel = level;
         } else if (a == "--size") {
-            if (!value(v)) return fail("--size needs a value");
+            if (!value(v))
+                return fail("--size needs a value");
             if (!ParseSize(v, o.width, o.height)) {
                 return fail("--size expects WIDTHxHEIGHT between 16 and 16384, got '" + v + "'");
             }
         } else if (a == "--record-audio") {
-            if (!value(v) || v.empty()) return fail("--record-audio needs a file name");
+            if (!value(v) || v.empty())
+                return fail("--record-audio needs a file name");
             o.recordAudioFile = v;
         } else if (a == "--screenshot") {
-            if (!value(v) || v.empty()) return fail("--screenshot needs a file name");
+            if (!value(v) || v.empty())
+                return fail("--screenshot needs a file name");
             o.screenshotFile = v;
         } else if (a == "--screenshot-frame") {
-            if (!value(v)) return fail("--screenshot-frame needs a value");
+            if (!value(v))
+                return fail("--screenshot-frame needs a value");
             if (!ParseNumber(v, o.screenshotFrame) || o.screenshotFrame < 1) {
                 return fail("--screenshot-frame expects a frame number of 1 or more, got '" + v +
                             "'");
             }
         } else if (a == "--input" || a == "--record-input" || a == "--data-dir" ||
                    a == "--report" || a == "--scene") {
-            if (!value(v) || v.empty()) return fail(a + " needs a value");
-            if (a == "--input") o.inputFile = v;
-            if (a == "--record-input") o.recordInputFile = v;
-            if (a == "--data-dir") o.dataDir = v;
-            if (a == "--report") o.reportFile = v;
-            if (a == "--scene") o.scene = v;
+            if (!value(v) || v.empty())
+                return fail(a + " needs a value");
+            if (a == "--input")
+                o.inputFile = v;
+            if (a == "--record-input")
+                o.recordInputFile = v;
+            if (a == "--data-dir")
+                o.dataDir = v;
+            if (a == "--report")
+                o.reportFile = v;
+            if (a == "--scene")
+                o.scene = v;
         } else {
             return fail("unknown option '" + a + "'");
         }
     }
-    if (o.autoplay && !o.inputFile.empty()) return fail("--autoplay and --input exclude each other");
+    if (o.autoplay && !o.inputFile.empty())
+        return fail("--autoplay and --input exclude each other");
     if (o.screenshotFrame >= 0 && o.screenshotFile.empty()) {
         return fail("--screenshot-frame needs --screenshot FILE");
     }

@@ -1,8 +1,8 @@
 #include "game/core-gameplay/CoreGameplayTypes.h"
 
 #include "game/core-gameplay/Animal.h"
-#include "game/core-gameplay/Backplane.h"
 #include "game/core-gameplay/BackgroundColour.h"
+#include "game/core-gameplay/Backplane.h"
 #include "game/core-gameplay/CameraAutoFit.h"
 #include "game/core-gameplay/CameraController.h"
 #include "game/core-gameplay/DottedLineRender.h"

@@ -7,13 +7,15 @@ namespace OBGameplay {
 void GameProgressManager::Init() {
     m_currentLevel = Obran::GetInt(LEVEL_KEY, 0);
     m_currentStage = Obran::GetInt(STAGE_KEY, 0);
-    if (s_requestedStartLevel) OverrideLevel(*s_requestedStartLevel);
+    if (s_requestedStartLevel)
+        OverrideLevel(*s_requestedStartLevel);
 }
 
 bool GameProgressManager::CompleteStage(int levelSize, int /*score*/) {
     m_currentStage += 1;
     Obran::SetInt(STAGE_KEY, m_currentStage);
-    if (levelSize < 1 || m_currentStage < levelSize) return false;
+    if (levelSize < 1 || m_currentStage < levelSize)
+        return false;
     LevelCompletedInternal();
     return true;
 }

@@ -181,7 +181,8 @@ void Engine::DestroyObjectNow(GameObject& root) {
     std::vector<GameObject*> subtree;
     CollectSubtree(root, subtree);
     // Destroy calls below may ask for any of these again: they are already going.
-    for (GameObject* go : subtree) go->m_beingDestroyed = true;
+    for (GameObject* go : subtree)
+        go->m_beingDestroyed = true;
     for (GameObject* go : subtree) {
         for (EngineHook* hook : m_hooks)
             hook->OnObjectDestroyed(*go);

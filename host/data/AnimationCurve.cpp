@@ -31,18 +31,23 @@ int AnimationCurve::AddKey(Keyframe key) {
 }
 
 float AnimationCurve::Evaluate(float time) const {
-    if (m_keys.empty()) return 0.0f;
+    if (m_keys.empty())
+        return 0.0f;
     // Written so that a NaN time reads the first key rather than garbage.
-    if (!(time > m_keys.front().time)) return m_keys.front().value;
-    if (time >= m_keys.back().time) return m_keys.back().value;
+    if (!(time > m_keys.front().time))
+        return m_keys.front().value;
+    if (time >= m_keys.back().time)
+        return m_keys.back().value;
 
     auto right = std::upper_bound(m_keys.begin(), m_keys.end(), time,
                                   [](float t, const Keyframe& k) { return t < k.time; });
     const Keyframe& k1 = *right;
     const Keyframe& k0 = *(right - 1);
     float dt = k1.time - k0.time;
-    if (dt <= 0.0f) return k1.value;
-    if (std::isinf(k0.outTangent) || std::isinf(k1.inTangent)) return k0.value;
+    if (dt <= 0.0f)
+        return k1.value;
+    if (std::isinf(k0.outTangent) || std::isinf(k1.inTangent))
+        return k0.value;
 
     float s = (time - k0.time) / dt;
     float s2 = s * s;

@@ -66,7 +66,8 @@ std::shared_ptr<Asset> AssetLoader::Build(const std::string& label, const nlohma
     }
     site.component = type->Name();
     for (const auto& [key, value] : doc.items()) {
-        if (key == "type") continue;
+        if (key == "type")
+            continue;
         if (key == "fields") {
             ReadFields(value, *type, type->DataOf(*asset), site, nullptr);
         } else {
@@ -82,7 +83,8 @@ std::shared_ptr<Asset> AssetLoader::Load(const std::string& label) {
     auto& stack = LoadingStack();
     if (std::find(stack.begin(), stack.end(), label) != stack.end()) {
         std::string chain;
-        for (const auto& s : stack) chain += s + " -> ";
+        for (const auto& s : stack)
+            chain += s + " -> ";
         Log::Error(label + ": the asset refers to itself (" + chain + label + ")");
         return nullptr;
     }
@@ -122,9 +124,11 @@ std::shared_ptr<Asset> Load(std::string_view path) {
     }
     std::string label = DataFiles::WithJsonExtension(path);
     auto& cache = Cache();
-    if (auto it = cache.find(label); it != cache.end()) return it->second;
+    if (auto it = cache.find(label); it != cache.end())
+        return it->second;
     std::shared_ptr<Asset> asset = AssetLoader::Load(label);
-    if (asset) cache.emplace(label, asset);
+    if (asset)
+        cache.emplace(label, asset);
     return asset;
 }
 
@@ -132,7 +136,9 @@ bool IsLoaded(std::string_view path) {
     return Cache().count(DataFiles::WithJsonExtension(path)) != 0;
 }
 
-void UnloadAll() { Cache().clear(); }
+void UnloadAll() {
+    Cache().clear();
+}
 
 int UnloadUnused() {
     // An entry whose only owner is the cache is referenced by nothing else.

@@ -41,7 +41,8 @@ template <class T>
 AssetRef<T> Assets::Load(std::string_view path) {
     std::shared_ptr<Asset> asset = Load(path);
     AssetRef<T> typed = std::dynamic_pointer_cast<T>(asset);
-    if (asset && !typed) LogWrongType(path, *asset, typeid(T));
+    if (asset && !typed)
+        LogWrongType(path, *asset, typeid(T));
     return typed;
 }
 

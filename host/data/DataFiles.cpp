@@ -20,7 +20,9 @@ std::filesystem::path& RootStorage() {
 }
 }  // namespace
 
-const std::filesystem::path& AssetsRoot() { return RootStorage(); }
+const std::filesystem::path& AssetsRoot() {
+    return RootStorage();
+}
 
 void SetAssetsRoot(std::filesystem::path root) {
     RootStorage() = std::move(root);
@@ -32,27 +34,36 @@ namespace DataFiles {
 
 bool IsSafeRelativePath(std::string_view path, std::string* why) {
     auto fail = [&](const char* reason) {
-        if (why) *why = reason;
+        if (why)
+            *why = reason;
         return false;
     };
-    if (path.empty()) return fail("the path is empty");
-    if (path.size() > kMaxPathLength) return fail("the path is too long");
-    if (path.front() == '/') return fail("absolute paths are not allowed");
+    if (path.empty())
+        return fail("the path is empty");
+    if (path.size() > kMaxPathLength)
+        return fail("the path is too long");
+    if (path.front() == '/')
+        return fail("absolute paths are not allowed");
     for (char c : path) {
         unsigned char u = static_cast<unsigned char>(c);
-        if (c == '\\') return fail("backslashes are not allowed");
-        if (c == ':') return fail("drive and URL forms are not allowed");
-        if (u < 0x20 || u == 0x7f) return fail("control characters are not allowed");
+        if (c == '\\')
+            return fail("backslashes are not allowed");
+        if (c == ':')
+            return fail("drive and URL forms are not allowed");
+        if (u < 0x20 || u == 0x7f)
+            return fail("control characters are not allowed");
     }
     size_t start = 0;
     while (start <= path.size()) {
         size_t slash = path.find('/', start);
-        std::string_view segment =
-            path.substr(start, slash == std::string_view::npos ? std::string_view::npos
-                                                                : slash - start);
-        if (segment.empty()) return fail("empty path segments are not allowed");
-        if (segment == "." || segment == "..") return fail("'.' and '..' are not allowed");
-        if (slash == std::string_view::npos) break;
+        std::string_view segment = path.substr(
+            start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        if (segment.empty())
+            return fail("empty path segments are not allowed");
+        if (segment == "." || segment == "..")
+            return fail("'.' and '..' are not allowed");
+        if (slash == std::string_view::npos)
+            break;
         start = slash + 1;
     }
     return true;
@@ -89,7 +100,8 @@ bool ReadTextFile(const std::filesystem::path& file, std::string& out, std::stri
 
 std::string WithJsonExtension(std::string_view path) {
     std::string out(path);
-    if (out.size() < 5 || out.compare(out.size() - 5, 5, ".json") != 0) out += ".json";
+    if (out.size() < 5 || out.compare(out.size() - 5, 5, ".json") != 0)
+        out += ".json";
     return out;
 }
 

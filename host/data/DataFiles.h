@@ -22,11 +22,11 @@ namespace DataFiles {
 
 // Input limits, so that no file can exhaust the stack or memory.
 inline constexpr size_t kMaxFileBytes = 8u << 20;
-inline constexpr int kMaxJsonDepth = 192;        // nesting of arrays and objects
-inline constexpr int kMaxHierarchyDepth = 64;    // object nesting, templates included
-inline constexpr int kMaxObjectsPerFile = 20000; // templates expanded
-inline constexpr int kMaxTemplateNesting = 16;   // templates inside templates
-inline constexpr int kMaxValueDepth = 32;        // records and lists inside a field
+inline constexpr int kMaxJsonDepth = 192;         // nesting of arrays and objects
+inline constexpr int kMaxHierarchyDepth = 64;     // object nesting, templates included
+inline constexpr int kMaxObjectsPerFile = 20000;  // templates expanded
+inline constexpr int kMaxTemplateNesting = 16;    // templates inside templates
+inline constexpr int kMaxValueDepth = 32;         // records and lists inside a field
 inline constexpr size_t kMaxListLength = 65536;
 inline constexpr size_t kMaxPathLength = 256;
 

@@ -54,7 +54,8 @@ GameObject* TreeCloner::CopyObject(const GameObject& src, std::string name, Tran
     go->SetTag(src.Tag());
     go->SetLayer(src.Layer());
     if (parent) {
-        if (!src.ActiveSelf()) go->SetActive(false);
+        if (!src.ActiveSelf())
+            go->SetActive(false);
         go->GetTransform().SetParent(parent, false);
     }
     Transform& t = go->GetTransform();
@@ -69,7 +70,8 @@ GameObject* TreeCloner::CopyObject(const GameObject& src, std::string name, Tran
     const TypeRegistry& registry = TypeRegistry::Get();
     for (const auto& owned : src.Components()) {
         const Component& c = *owned;
-        if (!c.IsAlive()) continue;
+        if (!c.IsAlive())
+            continue;
         const TypeInfo* type = registry.TypeOf(c);
         if (!type || !type->CanCreate()) {
             Log::Error("Instantiate: object \"" + PathFrom(src, top) + "\": component type \"" +
@@ -79,7 +81,8 @@ GameObject* TreeCloner::CopyObject(const GameObject& src, std::string name, Tran
             continue;
         }
         Component* copy = type->AddTo(*go);
-        if (!c.IsEnabled()) copy->SetEnabled(false);
+        if (!c.IsEnabled())
+            copy->SetEnabled(false);
         m_components.push_back({&c, copy, type});
         m_map.emplace_back(&c, copy);
     }
@@ -89,14 +92,16 @@ GameObject* TreeCloner::CopyObject(const GameObject& src, std::string name, Tran
 void TreeCloner::CopyChildren(const GameObject& src, GameObject& dst, const GameObject& top) {
     for (Transform* child : src.GetTransform().Children()) {
         const GameObject& c = child->GetGameObject();
-        if (!c.IsAlive()) continue;
+        if (!c.IsAlive())
+            continue;
         GameObject* copy = CopyObject(c, c.GetName(), &dst.GetTransform(), top);
         CopyChildren(c, *copy, top);
     }
 }
 
 Object* TreeCloner::Map(Object* original) const {
-    if (!original) return nullptr;
+    if (!original)
+        return nullptr;
     if (!m_sorted) {
         std::sort(m_map.begin(), m_map.end());
         m_sorted = true;
@@ -107,13 +112,15 @@ Object* TreeCloner::Map(Object* original) const {
 }
 
 void TreeCloner::Finish() {
-    for (const Pair& p : m_components) p.type->CopyFields(*p.from, *p.to, this);
+    for (const Pair& p : m_components)
+        p.type->CopyFields(*p.from, *p.to, this);
     m_components.clear();
     // Creation calls may destroy or switch off what they like: roots are weak.
     std::vector<Root> roots = std::move(m_roots);
     m_roots.clear();
     for (const Root& r : roots) {
-        if (GameObject* go = r.copy.Get(); go && r.active) go->SetActive(true);
+        if (GameObject* go = r.copy.Get(); go && r.active)
+            go->SetActive(true);
     }
 }
 
@@ -128,8 +135,10 @@ Scene* DefaultScene(Engine& engine) {
 GameObject* AddCopy(TreeCloner& cloner, Engine& engine, const GameObject& original,
                     Transform* parent, bool worldPositionStays) {
     std::string name = original.GetName() + "(Clone)";
-    if (!parent) return cloner.Add(original, DefaultScene(engine), nullptr, std::move(name));
-    if (!worldPositionStays) return cloner.Add(original, nullptr, parent, std::move(name));
+    if (!parent)
+        return cloner.Add(original, DefaultScene(engine), nullptr, std::move(name));
+    if (!worldPositionStays)
+        return cloner.Add(original, nullptr, parent, std::move(name));
     // Built outside every scene with the original's world pose as its own, then
     // re-parented keeping that pose.
     GameObject* copy = cloner.Add(original, nullptr, nullptr, std::move(name));
@@ -159,7 +168,8 @@ bool CanCopy(const GameObject& original, Engine*& engine) {
 
 GameObject* Instantiate(const GameObject& original, Transform* parent, bool worldPositionStays) {
     Engine* engine = nullptr;
-    if (!CanCopy(original, engine)) return nullptr;
+    if (!CanCopy(original, engine))
+        return nullptr;
     TreeCloner cloner(*engine);
     Ref<GameObject> copy(AddCopy(cloner, *engine, original, parent, worldPositionStays));
     cloner.Finish();
@@ -169,7 +179,8 @@ GameObject* Instantiate(const GameObject& original, Transform* parent, bool worl
 GameObject* Instantiate(const GameObject& original, Vector3 position, Quaternion rotation,
                         Transform* parent) {
     Engine* engine = nullptr;
-    if (!CanCopy(original, engine)) return nullptr;
+    if (!CanCopy(original, engine))
+        return nullptr;
     TreeCloner cloner(*engine);
     GameObject* raw = AddCopy(cloner, *engine, original, parent, false);
     raw->GetTransform().SetPosition(position);
@@ -182,7 +193,8 @@ GameObject* Instantiate(const GameObject& original, Vector3 position, Quaternion
 Component* InstantiateComponent(const Component& original, Transform* parent,
                                 bool worldPositionStays) {
     Engine* engine = nullptr;
-    if (!original.IsAlive() || !CanCopy(original.GetGameObject(), engine)) return nullptr;
+    if (!original.IsAlive() || !CanCopy(original.GetGameObject(), engine))
+        return nullptr;
     TreeCloner cloner(*engine);
     AddCopy(cloner, *engine, original.GetGameObject(), parent, worldPositionStays);
     Object* mapped = cloner.Map(const_cast<Component*>(&original));

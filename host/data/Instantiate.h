@@ -31,8 +31,9 @@ GameObject* Instantiate(const GameObject& original, Vector3 position, Quaternion
 Component* InstantiateComponent(const Component& original, Transform* parent = nullptr,
                                 bool worldPositionStays = false);
 template <class T>
-    requires std::derived_from<T, Component> && (!std::same_as<T, Transform>)
-T* Instantiate(const T& original, Transform* parent = nullptr, bool worldPositionStays = false) {
+requires std::derived_from<T, Component> &&
+    (!std::same_as<T, Transform>)T* Instantiate(const T& original, Transform* parent = nullptr,
+                                                bool worldPositionStays = false) {
     return dynamic_cast<T*>(InstantiateComponent(original, parent, worldPositionStays));
 }
 
@@ -50,8 +51,7 @@ public:
     // Copies `original`'s subtree, named `name`: under `parent` when given,
     // else as a root of `scene` when given, else outside every scene. The
     // copy stays inactive until Finish.
-    GameObject* Add(const GameObject& original, Scene* scene, Transform* parent,
-                    std::string name);
+    GameObject* Add(const GameObject& original, Scene* scene, Transform* parent, std::string name);
     // Copies the fields with remapped references, then switches the roots on.
     void Finish();
 

@@ -25,7 +25,8 @@ std::string DescribeSite(const DataSite& site, std::string_view field) {
         out.append(site.component).append("\"");
         sep = ", ";
     }
-    if (!field.empty()) out.append(sep).append("field \"").append(field).append("\"");
+    if (!field.empty())
+        out.append(sep).append("field \"").append(field).append("\"");
     return out;
 }
 
@@ -57,8 +58,10 @@ int NestingDepth(std::string_view text, int limit) {
         if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {
-            if (++depth > deepest) deepest = depth;
-            if (deepest > limit) return deepest;
+            if (++depth > deepest)
+                deepest = depth;
+            if (deepest > limit)
+                return deepest;
         } else if (c == ']' || c == '}') {
             --depth;
         }
@@ -111,24 +114,28 @@ private:
     }
 
     bool Bool(const json& j, bool& out) {
-        if (!j.is_boolean()) return Fail("expected true or false");
+        if (!j.is_boolean())
+            return Fail("expected true or false");
         out = j.get<bool>();
         return true;
     }
     static bool Integer(const json& j, int64_t lo, int64_t hi, int64_t& out);
     bool Int(const json& j, int64_t lo, int64_t hi, int64_t& out) {
-        if (Integer(j, lo, hi, out)) return true;
+        if (Integer(j, lo, hi, out))
+            return true;
         return Fail(lo == INT32_MIN ? "expected an integer that fits 32 bits"
                                     : "expected an integer that fits 64 bits");
     }
     static bool Number(const json& j, double& out) {
-        if (!j.is_number()) return false;
+        if (!j.is_number())
+            return false;
         out = j.get<double>();
         return std::isfinite(out);
     }
     static bool Float(const json& j, float& out) {
         double d;
-        if (!Number(j, d) || std::fabs(d) > FLT_MAX) return false;
+        if (!Number(j, d) || std::fabs(d) > FLT_MAX)
+            return false;
         out = static_cast<float>(d);
         return true;
     }
@@ -171,23 +178,28 @@ private:
 bool Reader::Integer(const json& j, int64_t lo, int64_t hi, int64_t& out) {
     if (j.is_number_unsigned()) {
         uint64_t u = j.get<uint64_t>();
-        if (u > static_cast<uint64_t>(hi)) return false;
+        if (u > static_cast<uint64_t>(hi))
+            return false;
         out = static_cast<int64_t>(u);
         return true;
     }
     if (j.is_number_integer()) {
         int64_t v = j.get<int64_t>();
-        if (v < lo || v > hi) return false;
+        if (v < lo || v > hi)
+            return false;
         out = v;
         return true;
     }
     if (j.is_number_float()) {
         // Integral floats ("3.0") are accepted; the range test comes before the cast.
         double d = j.get<double>();
-        if (!std::isfinite(d) || d != std::floor(d)) return false;
-        if (d < -9223372036854775808.0 || d >= 9223372036854775808.0) return false;
+        if (!std::isfinite(d) || d != std::floor(d))
+            return false;
+        if (d < -9223372036854775808.0 || d >= 9223372036854775808.0)
+            return false;
         int64_t v = static_cast<int64_t>(d);
-        if (v < lo || v > hi) return false;
+        if (v < lo || v > hi)
+            return false;
         out = v;
         return true;
     }
@@ -196,17 +208,21 @@ bool Reader::Integer(const json& j, int64_t lo, int64_t hi, int64_t& out) {
 
 bool Reader::Floats(const json& j, const char* const* names, size_t n, float* out) {
     if (j.is_array()) {
-        if (j.size() != n) return false;
+        if (j.size() != n)
+            return false;
         for (size_t i = 0; i < n; ++i) {
-            if (!Float(j[i], out[i])) return false;
+            if (!Float(j[i], out[i]))
+                return false;
         }
         return true;
     }
     if (j.is_object()) {
-        if (j.size() != n) return false;
+        if (j.size() != n)
+            return false;
         for (size_t i = 0; i < n; ++i) {
             auto it = j.find(names[i]);
-            if (it == j.end() || !Float(*it, out[i])) return false;
+            if (it == j.end() || !Float(*it, out[i]))
+                return false;
         }
         return true;
     }
@@ -215,7 +231,8 @@ bool Reader::Floats(const json& j, const char* const* names, size_t n, float* ou
 
 bool Reader::Vector(const json& j, size_t n, float* out) {
     static const char* const kNames[] = {"x", "y", "z"};
-    if (Floats(j, kNames, n, out)) return true;
+    if (Floats(j, kNames, n, out))
+        return true;
     return Fail(n == 2 ? "expected an array of 2 numbers" : "expected an array of 3 numbers");
 }
 
@@ -229,7 +246,8 @@ bool Reader::Rotation(const json& j, Quaternion& out) {
     if (j.is_object() && Floats(j, kNames, 4, f)) {
         double m = std::sqrt(double(f[0]) * f[0] + double(f[1]) * f[1] + double(f[2]) * f[2] +
                              double(f[3]) * f[3]);
-        if (!(m > 1e-6) || !std::isfinite(m)) return Fail("the quaternion has no length");
+        if (!(m > 1e-6) || !std::isfinite(m))
+            return Fail("the quaternion has no length");
         out = Quaternion(float(f[0] / m), float(f[1] / m), float(f[2] / m), float(f[3] / m));
         return true;
     }
@@ -238,7 +256,8 @@ bool Reader::Rotation(const json& j, Quaternion& out) {
 
 bool Reader::ColorValue(const json& j, Color& out) {
     if (j.is_string()) {
-        if (Color::FromHex(j.get_ref<const std::string&>().c_str(), out)) return true;
+        if (Color::FromHex(j.get_ref<const std::string&>().c_str(), out))
+            return true;
         return Fail("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
     }
     static const char* const kNames[] = {"r", "g", "b", "a"};
@@ -252,7 +271,8 @@ bool Reader::ColorValue(const json& j, Color& out) {
 
 bool Reader::Enum(const json& j, const EnumValueType& type, void* v) {
     const TypeInfo* info = type.Registered();
-    if (!info) return Fail("the field's enum type is not registered");
+    if (!info)
+        return Fail("the field's enum type is not registered");
     const EnumValue* value = nullptr;
     int64_t n = 0;
     if (j.is_string()) {
@@ -275,11 +295,14 @@ bool Reader::Curve(const json& j, AnimationCurve& out) {
     const json* keys = &j;
     if (j.is_object()) {
         auto it = j.find("keys");
-        if (it == j.end() || j.size() != 1) return Fail("expected {\"keys\": [...]}");
+        if (it == j.end() || j.size() != 1)
+            return Fail("expected {\"keys\": [...]}");
         keys = &*it;
     }
-    if (!keys->is_array()) return Fail("expected an array of keys");
-    if (keys->size() > DataFiles::kMaxListLength) return Fail("too many keys");
+    if (!keys->is_array())
+        return Fail("expected an array of keys");
+    if (keys->size() > DataFiles::kMaxListLength)
+        return Fail("too many keys");
     std::vector<Keyframe> frames;
     frames.reserve(keys->size());
     for (const json& k : *keys) {
@@ -288,7 +311,8 @@ bool Reader::Curve(const json& j, AnimationCurve& out) {
         if (k.is_array() && (k.size() == 2 || k.size() == 4)) {
             float v[4] = {0, 0, 0, 0};
             ok = true;
-            for (size_t i = 0; i < k.size(); ++i) ok = ok && Float(k[i], v[i]);
+            for (size_t i = 0; i < k.size(); ++i)
+                ok = ok && Float(k[i], v[i]);
             f = {v[0], v[1], v[2], v[3]};
         } else if (k.is_object()) {
             ok = true;
@@ -315,19 +339,24 @@ bool Reader::Curve(const json& j, AnimationCurve& out) {
 
 bool Reader::Record(const json& j, const ValueType& type, void* v) {
     const TypeInfo* info = type.Registered();
-    if (!info) return Fail("the field's record type is not registered");
-    if (!j.is_object()) return Fail("expected an object of " + info->Name() + " fields");
+    if (!info)
+        return Fail("the field's record type is not registered");
+    if (!j.is_object())
+        return Fail("expected an object of " + info->Name() + " fields");
     for (const auto& [name, value] : j.items()) {
         const FieldInfo* field = info->FindField(name);
         Nest nest(*this, "." + name);
-        if (!field) return Fail("unknown field of " + info->Name());
-        if (!Value(value, *field->type, field->Get(v))) return false;
+        if (!field)
+            return Fail("unknown field of " + info->Name());
+        if (!Value(value, *field->type, field->Get(v)))
+            return false;
     }
     return true;
 }
 
 bool Reader::List(const json& j, const ListValueType& type, void* v) {
-    if (!j.is_array()) return Fail("expected an array");
+    if (!j.is_array())
+        return Fail("expected an array");
     if (j.size() > DataFiles::kMaxListLength) {
         return Fail("the array has more than " + std::to_string(DataFiles::kMaxListLength) +
                     " elements");
@@ -335,7 +364,8 @@ bool Reader::List(const json& j, const ListValueType& type, void* v) {
     type.Resize(v, j.size());
     for (size_t i = 0; i < j.size(); ++i) {
         Nest nest(*this, "[" + std::to_string(i) + "]");
-        if (!Value(j[i], type.Element(), type.At(v, i))) return false;
+        if (!Value(j[i], type.Element(), type.At(v, i)))
+            return false;
     }
     return true;
 }
@@ -347,7 +377,8 @@ GameObject* Reader::Resolve(const json& path) {
     }
     const std::string& p = path.get_ref<const std::string&>();
     GameObject* go = m_refs->FindObject(p);
-    if (!go) Fail("no object at path \"" + p + "\"");
+    if (!go)
+        Fail("no object at path \"" + p + "\"");
     return go;
 }
 
@@ -357,15 +388,18 @@ bool Reader::ObjectRef(const json& j, void* v) {
         ref.Reset();
         return true;
     }
-    if (!m_refs) return Fail("object references are not allowed here");
+    if (!m_refs)
+        return Fail("object references are not allowed here");
     const json* path = &j;
     if (j.is_object()) {
         auto it = j.find("path");
-        if (it == j.end() || j.size() != 1) return Fail("expected a path or {\"path\": ...}");
+        if (it == j.end() || j.size() != 1)
+            return Fail("expected a path or {\"path\": ...}");
         path = &*it;
     }
     GameObject* go = Resolve(*path);
-    if (!go) return false;
+    if (!go)
+        return false;
     ref.Reset(go);
     return true;
 }
@@ -375,7 +409,8 @@ bool Reader::ComponentRef(const json& j, const ComponentRefValueType& type, void
         type.Set(v, nullptr);
         return true;
     }
-    if (!m_refs) return Fail("component references are not allowed here");
+    if (!m_refs)
+        return Fail("component references are not allowed here");
     const json* path = &j;
     const TypeInfo* named = nullptr;
     int64_t index = 0;
@@ -384,12 +419,13 @@ bool Reader::ComponentRef(const json& j, const ComponentRefValueType& type, void
             if (key == "path") {
                 path = &value;
             } else if (key == "type") {
-                if (!value.is_string()) return Fail("\"type\" must be a component type name");
-                named = TypeRegistry::Get().Find(
-                    std::string_view(value.get_ref<const std::string&>()));
+                if (!value.is_string())
+                    return Fail("\"type\" must be a component type name");
+                named =
+                    TypeRegistry::Get().Find(std::string_view(value.get_ref<const std::string&>()));
                 if (!named || named->Category() != TypeCategory::Component) {
-                    return Fail("unknown component type \"" +
-                                value.get_ref<const std::string&>() + "\"");
+                    return Fail("unknown component type \"" + value.get_ref<const std::string&>() +
+                                "\"");
                 }
             } else if (key == "index") {
                 if (!Integer(value, 0, 1 << 20, index)) {
@@ -399,10 +435,12 @@ bool Reader::ComponentRef(const json& j, const ComponentRefValueType& type, void
                 return Fail("unknown key \"" + key + "\" in a component reference");
             }
         }
-        if (path == &j) return Fail("a component reference needs a \"path\"");
+        if (path == &j)
+            return Fail("a component reference needs a \"path\"");
     }
     GameObject* go = Resolve(*path);
-    if (!go) return false;
+    if (!go)
+        return false;
     Component* c = type.Pick(*go, named, static_cast<int>(index));
     if (!c || !type.Set(v, c)) {
         return Fail("object \"" + path->get_ref<const std::string&>() + "\" has no " +
@@ -417,10 +455,12 @@ bool Reader::AssetRef(const json& j, const AssetRefValueType& type, void* v) {
         type.Set(v, nullptr);
         return true;
     }
-    if (!j.is_string()) return Fail("expected an asset path (a string) or null");
+    if (!j.is_string())
+        return Fail("expected an asset path (a string) or null");
     const std::string& path = j.get_ref<const std::string&>();
     std::shared_ptr<Asset> asset = Assets::Load(path);
-    if (!asset) return Fail("asset \"" + path + "\" could not be loaded");
+    if (!asset)
+        return Fail("asset \"" + path + "\" could not be loaded");
     if (!type.Set(v, asset)) {
         const TypeInfo* wanted = type.Registered();
         return Fail("asset \"" + path + "\" is not of the field's type" +
@@ -446,24 +486,30 @@ bool Reader::Argument(const json& j, EventArg& out) {
 }
 
 bool Reader::Events(const json& j, EventList& out) {
-    if (!j.is_array()) return Fail("expected an array of calls");
-    if (!m_refs) return Fail("event targets are not allowed here");
-    if (j.size() > DataFiles::kMaxListLength) return Fail("too many calls");
+    if (!j.is_array())
+        return Fail("expected an array of calls");
+    if (!m_refs)
+        return Fail("event targets are not allowed here");
+    if (j.size() > DataFiles::kMaxListLength)
+        return Fail("too many calls");
     out.Calls().clear();
     for (size_t i = 0; i < j.size(); ++i) {
         Nest nest(*this, "[" + std::to_string(i) + "]");
         const json& c = j[i];
-        if (!c.is_object()) return Fail("expected {\"target\", \"component\", \"method\", \"arg\"}");
+        if (!c.is_object())
+            return Fail("expected {\"target\", \"component\", \"method\", \"arg\"}");
         EventCall call;
         const MethodInfo* method = nullptr;
         const TypeInfo* type = nullptr;
         for (const auto& [key, value] : c.items()) {
             if (key == "target") {
                 GameObject* go = Resolve(value);
-                if (!go) return false;
+                if (!go)
+                    return false;
                 call.target.Reset(go);
             } else if (key == "component" || key == "method") {
-                if (!value.is_string()) return Fail("\"" + key + "\" must be a string");
+                if (!value.is_string())
+                    return Fail("\"" + key + "\" must be a string");
                 (key == "component" ? call.component : call.method) = value.get<std::string>();
             } else if (key == "arg") {
                 if (!Argument(value, call.arg)) {
@@ -473,72 +519,91 @@ bool Reader::Events(const json& j, EventList& out) {
                 return Fail("unexpected key \"" + key + "\" in a call");
             }
         }
-        if (!call.target) return Fail("a call needs a \"target\"");
+        if (!call.target)
+            return Fail("a call needs a \"target\"");
         type = TypeRegistry::Get().Find(call.component);
         if (!type || type->Category() != TypeCategory::Component) {
             return Fail("unknown component type \"" + call.component + "\"");
         }
         method = type->FindMethod(call.method);
         if (!method) {
-            return Fail("component type \"" + call.component + "\" has no method \"" +
-                        call.method + "\"");
+            return Fail("component type \"" + call.component + "\" has no method \"" + call.method +
+                        "\"");
         }
         bool fits = method->arg == EventArg::Kind::None || method->arg == call.arg.kind ||
                     (method->arg == EventArg::Kind::Float && call.arg.kind == EventArg::Kind::Int);
-        if (!fits) return Fail("the argument does not fit method \"" + call.method + "\"");
+        if (!fits)
+            return Fail("the argument does not fit method \"" + call.method + "\"");
         out.Calls().push_back(std::move(call));
     }
     return true;
 }
 
 bool Reader::Value(const json& j, const ValueType& type, void* v) {
-    if (m_depth > DataFiles::kMaxValueDepth) return Fail("the value is nested too deeply");
+    if (m_depth > DataFiles::kMaxValueDepth)
+        return Fail("the value is nested too deeply");
     switch (type.Kind()) {
-        case FieldKind::Bool: return Bool(j, *static_cast<bool*>(v));
+        case FieldKind::Bool:
+            return Bool(j, *static_cast<bool*>(v));
         case FieldKind::Int32: {
             int64_t n;
-            if (!Int(j, INT32_MIN, INT32_MAX, n)) return false;
+            if (!Int(j, INT32_MIN, INT32_MAX, n))
+                return false;
             *static_cast<int32_t*>(v) = static_cast<int32_t>(n);
             return true;
         }
-        case FieldKind::Int64: return Int(j, INT64_MIN, INT64_MAX, *static_cast<int64_t*>(v));
+        case FieldKind::Int64:
+            return Int(j, INT64_MIN, INT64_MAX, *static_cast<int64_t*>(v));
         case FieldKind::Float:
-            if (Float(j, *static_cast<float*>(v))) return true;
+            if (Float(j, *static_cast<float*>(v)))
+                return true;
             return Fail("expected a finite number");
         case FieldKind::Double: {
             double d;
-            if (!Number(j, d)) return Fail("expected a finite number");
+            if (!Number(j, d))
+                return Fail("expected a finite number");
             *static_cast<double*>(v) = d;
             return true;
         }
         case FieldKind::String:
-            if (!j.is_string()) return Fail("expected a string");
+            if (!j.is_string())
+                return Fail("expected a string");
             *static_cast<std::string*>(v) = j.get<std::string>();
             return true;
         case FieldKind::Vector2: {
             float f[2];
-            if (!Vector(j, 2, f)) return false;
+            if (!Vector(j, 2, f))
+                return false;
             *static_cast<Vector2*>(v) = {f[0], f[1]};
             return true;
         }
         case FieldKind::Vector3: {
             float f[3];
-            if (!Vector(j, 3, f)) return false;
+            if (!Vector(j, 3, f))
+                return false;
             *static_cast<Vector3*>(v) = {f[0], f[1], f[2]};
             return true;
         }
-        case FieldKind::Quaternion: return Rotation(j, *static_cast<Quaternion*>(v));
-        case FieldKind::Color: return ColorValue(j, *static_cast<Color*>(v));
-        case FieldKind::Enum: return Enum(j, static_cast<const EnumValueType&>(type), v);
-        case FieldKind::Curve: return Curve(j, *static_cast<AnimationCurve*>(v));
-        case FieldKind::Record: return Record(j, type, v);
-        case FieldKind::List: return List(j, static_cast<const ListValueType&>(type), v);
-        case FieldKind::ObjectRef: return ObjectRef(j, v);
+        case FieldKind::Quaternion:
+            return Rotation(j, *static_cast<Quaternion*>(v));
+        case FieldKind::Color:
+            return ColorValue(j, *static_cast<Color*>(v));
+        case FieldKind::Enum:
+            return Enum(j, static_cast<const EnumValueType&>(type), v);
+        case FieldKind::Curve:
+            return Curve(j, *static_cast<AnimationCurve*>(v));
+        case FieldKind::Record:
+            return Record(j, type, v);
+        case FieldKind::List:
+            return List(j, static_cast<const ListValueType&>(type), v);
+        case FieldKind::ObjectRef:
+            return ObjectRef(j, v);
         case FieldKind::ComponentRef:
             return ComponentRef(j, static_cast<const ComponentRefValueType&>(type), v);
         case FieldKind::AssetRef:
             return AssetRef(j, static_cast<const AssetRefValueType&>(type), v);
-        case FieldKind::Events: return Events(j, *static_cast<EventList*>(v));
+        case FieldKind::Events:
+            return Events(j, *static_cast<EventList*>(v));
     }
     return Fail("unsupported field kind");
 }
@@ -556,7 +621,8 @@ bool ReadInto(const json& j, const ValueType& type, void* target, std::string_vi
         LogDataError(site, fieldName, std::string("the value cannot be read: ") + e.what());
         ok = false;
     }
-    if (ok) type.MoveInto(scratch.get(), target);
+    if (ok)
+        type.MoveInto(scratch.get(), target);
     return ok;
 }
 
@@ -586,7 +652,8 @@ int ReadFields(const json& fields, const TypeInfo& type, void* owner, const Data
             ++failed;
             continue;
         }
-        if (!ReadField(value, *field, owner, site, refs)) ++failed;
+        if (!ReadField(value, *field, owner, site, refs))
+            ++failed;
     }
     return failed;
 }

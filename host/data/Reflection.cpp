@@ -8,24 +8,42 @@ namespace host {
 
 const char* FieldKindName(FieldKind kind) {
     switch (kind) {
-        case FieldKind::Bool: return "bool";
-        case FieldKind::Int32: return "int32";
-        case FieldKind::Int64: return "int64";
-        case FieldKind::Float: return "float";
-        case FieldKind::Double: return "double";
-        case FieldKind::String: return "string";
-        case FieldKind::Vector2: return "vector2";
-        case FieldKind::Vector3: return "vector3";
-        case FieldKind::Quaternion: return "quaternion";
-        case FieldKind::Color: return "color";
-        case FieldKind::Enum: return "enum";
-        case FieldKind::Curve: return "curve";
-        case FieldKind::Record: return "record";
-        case FieldKind::List: return "list";
-        case FieldKind::ObjectRef: return "object reference";
-        case FieldKind::ComponentRef: return "component reference";
-        case FieldKind::AssetRef: return "asset reference";
-        case FieldKind::Events: return "event list";
+        case FieldKind::Bool:
+            return "bool";
+        case FieldKind::Int32:
+            return "int32";
+        case FieldKind::Int64:
+            return "int64";
+        case FieldKind::Float:
+            return "float";
+        case FieldKind::Double:
+            return "double";
+        case FieldKind::String:
+            return "string";
+        case FieldKind::Vector2:
+            return "vector2";
+        case FieldKind::Vector3:
+            return "vector3";
+        case FieldKind::Quaternion:
+            return "quaternion";
+        case FieldKind::Color:
+            return "color";
+        case FieldKind::Enum:
+            return "enum";
+        case FieldKind::Curve:
+            return "curve";
+        case FieldKind::Record:
+            return "record";
+        case FieldKind::List:
+            return "list";
+        case FieldKind::ObjectRef:
+            return "object reference";
+        case FieldKind::ComponentRef:
+            return "component reference";
+        case FieldKind::AssetRef:
+            return "asset reference";
+        case FieldKind::Events:
+            return "event list";
     }
     return "?";
 }
@@ -35,16 +53,20 @@ bool ValueType::MayHoldReferences() const {
         case FieldKind::ObjectRef:
         case FieldKind::ComponentRef:
         case FieldKind::Events:
-        case FieldKind::Record: return true;
+        case FieldKind::Record:
+            return true;
         case FieldKind::List:
             return static_cast<const ListValueType*>(this)->Element().MayHoldReferences();
-        default: return false;
+        default:
+            return false;
     }
 }
 
 namespace detail {
 
-const TypeInfo* FindRegistered(const std::type_info& type) { return TypeRegistry::Get().Find(type); }
+const TypeInfo* FindRegistered(const std::type_info& type) {
+    return TypeRegistry::Get().Find(type);
+}
 
 namespace {
 
@@ -84,7 +106,8 @@ public:
         const auto& src = static_cast<const EventList*>(from)->Calls();
         auto& dst = static_cast<EventList*>(to)->Calls();
         dst = src;
-        if (!remap) return;
+        if (!remap)
+            return;
         for (EventCall& call : dst) {
             GameObject* target = call.target.Get();
             call.target.Reset(target ? static_cast<GameObject*>(remap->Map(target)) : nullptr);
@@ -113,34 +136,39 @@ TypeInfo::TypeInfo(std::string name, TypeCategory category, const std::type_info
 
 const FieldInfo* TypeInfo::FindField(std::string_view name) const {
     for (const FieldInfo& f : m_fields) {
-        if (f.name == name) return &f;
+        if (f.name == name)
+            return &f;
     }
     return nullptr;
 }
 
 const MethodInfo* TypeInfo::FindMethod(std::string_view name) const {
     for (const MethodInfo& m : m_methods) {
-        if (m.name == name) return &m;
+        if (m.name == name)
+            return &m;
     }
     return nullptr;
 }
 
 const EnumValue* TypeInfo::FindEnumValue(std::string_view name) const {
     for (const EnumValue& v : m_enumValues) {
-        if (v.name == name) return &v;
+        if (v.name == name)
+            return &v;
     }
     return nullptr;
 }
 
 const EnumValue* TypeInfo::FindEnumValue(int64_t value) const {
     for (const EnumValue& v : m_enumValues) {
-        if (v.value == value) return &v;
+        if (v.value == value)
+            return &v;
     }
     return nullptr;
 }
 
 Component* TypeInfo::AddTo(GameObject& object) const {
-    if (!m_createComponent) return nullptr;
+    if (!m_createComponent)
+        return nullptr;
     return object.AttachComponent(m_createComponent());
 }
 
@@ -165,18 +193,21 @@ void* TypeInfo::DataOf(Asset& asset) const {
 }
 
 void TypeInfo::CopyFields(const void* from, void* to, const ObjectRemap* remap) const {
-    for (const FieldInfo& f : m_fields) f.type->Copy(f.Get(from), f.Get(to), remap);
+    for (const FieldInfo& f : m_fields)
+        f.type->Copy(f.Get(from), f.Get(to), remap);
 }
 
 void TypeInfo::CopyFields(const Component& from, Component& to, const ObjectRemap* remap) const {
     const void* src = DataOf(from);
     void* dst = DataOf(to);
-    if (src && dst) CopyFields(src, dst, remap);
+    if (src && dst)
+        CopyFields(src, dst, remap);
 }
 
 void TypeInfo::RemapFields(const void* from, void* to, const ObjectRemap& remap) const {
     for (const FieldInfo& f : m_fields) {
-        if (f.type->MayHoldReferences()) f.type->Copy(f.Get(from), f.Get(to), &remap);
+        if (f.type->MayHoldReferences())
+            f.type->Copy(f.Get(from), f.Get(to), &remap);
     }
 }
 
@@ -206,8 +237,7 @@ void TypeInfo::AddEnumValue(std::string name, int64_t value) {
     m_enumValues.push_back({std::move(name), value});
 }
 
-void TypeInfo::SetComponentOps(std::unique_ptr<Component> (*create)(),
-                               void* (*cast)(Component*)) {
+void TypeInfo::SetComponentOps(std::unique_ptr<Component> (*create)(), void* (*cast)(Component*)) {
     m_createComponent = create;
     m_castComponent = cast;
 }
@@ -230,9 +260,11 @@ const TypeInfo* TypeRegistry::Find(std::string_view name) const {
 }
 
 const TypeInfo* TypeRegistry::Find(const std::type_info& type) const {
-    if (auto it = m_byTypeAddress.find(&type); it != m_byTypeAddress.end()) return it->second;
+    if (auto it = m_byTypeAddress.find(&type); it != m_byTypeAddress.end())
+        return it->second;
     auto it = m_byType.find(std::type_index(type));
-    if (it == m_byType.end()) return nullptr;
+    if (it == m_byType.end())
+        return nullptr;
     m_byTypeAddress.emplace(&type, it->second);
     return it->second;
 }
@@ -256,7 +288,8 @@ Component* TypeRegistry::AddComponent(GameObject& object, std::string_view typeN
 
 TypeInfo* TypeRegistry::Add(std::string name, TypeCategory category, const std::type_info& type,
                             bool* created) {
-    if (created) *created = false;
+    if (created)
+        *created = false;
     if (auto it = m_byType.find(std::type_index(type)); it != m_byType.end()) {
         if (it->second->Name() != name) {
             Log::Error("type \"" + it->second->Name() + "\" cannot be registered again as \"" +
@@ -277,19 +310,21 @@ TypeInfo* TypeRegistry::Add(std::string name, TypeCategory category, const std::
     m_types.push_back(std::move(info));
     m_byName.emplace(raw->Name(), raw);
     m_byType.emplace(std::type_index(type), raw);
-    if (created) *created = true;
+    if (created)
+        *created = true;
     return raw;
 }
 
 // ---------------------------------------------------------------- EventList
 
 void EventList::Add(GameObject* target, std::string component, std::string method, EventArg arg) {
-    m_calls.push_back({Ref<GameObject>(target), std::move(component), std::move(method),
-                       std::move(arg)});
+    m_calls.push_back(
+        {Ref<GameObject>(target), std::move(component), std::move(method), std::move(arg)});
 }
 
 void EventList::AddListener(std::function<void()> listener) {
-    if (listener) m_listeners.push_back(std::move(listener));
+    if (listener)
+        m_listeners.push_back(std::move(listener));
 }
 
 void EventList::Clear() {
@@ -314,11 +349,16 @@ bool FitArgument(const EventArg& given, EventArg::Kind wanted, EventArg& out) {
 
 const char* ArgKindName(EventArg::Kind kind) {
     switch (kind) {
-        case EventArg::Kind::None: return "no";
-        case EventArg::Kind::Bool: return "a bool";
-        case EventArg::Kind::Int: return "an int";
-        case EventArg::Kind::Float: return "a float";
-        case EventArg::Kind::String: return "a string";
+        case EventArg::Kind::None:
+            return "no";
+        case EventArg::Kind::Bool:
+            return "a bool";
+        case EventArg::Kind::Int:
+            return "an int";
+        case EventArg::Kind::Float:
+            return "a float";
+        case EventArg::Kind::String:
+            return "a string";
     }
     return "?";
 }
@@ -367,8 +407,10 @@ void EventList::Invoke() const {
     // A call may change this list (or destroy its owner): run from a copy.
     const std::vector<EventCall> calls = m_calls;
     const std::vector<std::function<void()>> listeners = m_listeners;
-    for (const EventCall& call : calls) InvokeCall(call);
-    for (const auto& listener : listeners) listener();
+    for (const EventCall& call : calls)
+        InvokeCall(call);
+    for (const auto& listener : listeners)
+        listener();
 }
 
 }  // namespace host

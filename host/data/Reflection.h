@@ -246,7 +246,8 @@ public:
             return;
         }
         dst.resize(src.size());
-        for (size_t i = 0; i < src.size(); ++i) Element().Copy(&src[i], &dst[i], remap);
+        for (size_t i = 0; i < src.size(); ++i)
+            Element().Copy(&src[i], &dst[i], remap);
     }
     size_t Size(const void* v) const override { return static_cast<const List*>(v)->size(); }
     void Resize(void* v, size_t n) const override { static_cast<List*>(v)->resize(n); }
@@ -273,13 +274,14 @@ public:
         }
         T* target = src.Get();
         Object* mapped = target ? remap->Map(static_cast<Component*>(target)) : nullptr;
-        static_cast<R*>(to)->Reset(
-            mapped ? dynamic_cast<T*>(static_cast<Component*>(mapped)) : nullptr);
+        static_cast<R*>(to)->Reset(mapped ? dynamic_cast<T*>(static_cast<Component*>(mapped))
+                                          : nullptr);
     }
     Component* Get(const void* v) const override { return static_cast<const R*>(v)->Get(); }
     bool Set(void* v, Component* target) const override {
         T* t = target ? dynamic_cast<T*>(target) : nullptr;
-        if (target && !t) return false;
+        if (target && !t)
+            return false;
         static_cast<R*>(v)->Reset(t);
         return true;
     }
@@ -301,7 +303,8 @@ public:
     const TypeInfo* Registered() const override { return FindRegistered(typeid(T)); }
     bool Set(void* v, std::shared_ptr<Asset> asset) const override {
         R typed = std::dynamic_pointer_cast<T>(asset);
-        if (asset && !typed) return false;
+        if (asset && !typed)
+            return false;
         *static_cast<R*>(v) = std::move(typed);
         return true;
     }
@@ -560,7 +563,8 @@ class TypeBuilder {
 public:
     explicit TypeBuilder(TypeInfo* info) : m_info(info) {}
 
-    // Registers a data member (of T or of a base of T); a second field of the same name replaces it.
+    // Registers a data member (of T or of a base of T); a second field of the same name replaces
+    // it.
     template <class M, class B>
     TypeBuilder& Field(std::string name, M B::*member) {
         static_assert(std::is_base_of_v<B, T>, "the member must belong to the type or a base");
@@ -576,10 +580,11 @@ public:
     TypeBuilder& Method(std::string name, void (B::*fn)()) {
         static_assert(std::is_base_of_v<Component, T> && std::is_base_of_v<B, T>);
         if (m_info) {
-            m_info->AddMethod({std::move(name), EventArg::Kind::None,
-                               [fn](Component& c, const EventArg&) {
-                                   if (T* self = dynamic_cast<T*>(&c)) (self->*fn)();
-                               }});
+            m_info->AddMethod(
+                {std::move(name), EventArg::Kind::None, [fn](Component& c, const EventArg&) {
+                     if (T* self = dynamic_cast<T*>(&c))
+                         (self->*fn)();
+                 }});
         }
         return *this;
     }
@@ -587,11 +592,11 @@ public:
     TypeBuilder& Method(std::string name, void (B::*fn)(A)) {
         static_assert(std::is_base_of_v<Component, T> && std::is_base_of_v<B, T>);
         if (m_info) {
-            m_info->AddMethod({std::move(name), detail::ArgKindOf<A>(),
-                               [fn](Component& c, const EventArg& a) {
-                                   if (T* self = dynamic_cast<T*>(&c))
-                                       (self->*fn)(detail::ArgValue<A>(a));
-                               }});
+            m_info->AddMethod(
+                {std::move(name), detail::ArgKindOf<A>(), [fn](Component& c, const EventArg& a) {
+                     if (T* self = dynamic_cast<T*>(&c))
+                         (self->*fn)(detail::ArgValue<A>(a));
+                 }});
         }
         return *this;
     }
@@ -605,7 +610,8 @@ private:
 namespace detail {
 template <class T>
 void RunReflect(TypeBuilder<T>& builder) {
-    if constexpr (requires { T::Reflect(builder); }) T::Reflect(builder);
+    if constexpr (requires { T::Reflect(builder); })
+        T::Reflect(builder);
 }
 }  // namespace detail
 
@@ -637,7 +643,8 @@ TypeBuilder<T> RegisterRecord(std::string name) {
     TypeInfo* info =
         TypeRegistry::Get().Add(std::move(name), TypeCategory::Record, typeid(T), &created);
     TypeBuilder<T> builder(info);
-    if (info && created) detail::RunReflect(builder);
+    if (info && created)
+        detail::RunReflect(builder);
     return builder;
 }
 
@@ -667,8 +674,10 @@ void RegisterEnum(std::string name, std::initializer_list<std::pair<std::string_
     bool created = false;
     TypeInfo* info =
         TypeRegistry::Get().Add(std::move(name), TypeCategory::Enum, typeid(E), &created);
-    if (!info || !created) return;
-    for (const auto& [n, v] : values) info->AddEnumValue(std::string(n), static_cast<int64_t>(v));
+    if (!info || !created)
+        return;
+    for (const auto& [n, v] : values)
+        info->AddEnumValue(std::string(n), static_cast<int64_t>(v));
 }
 
 // Registers the host's own types (Transform, the curve asset, ...). Call once
@@ -681,14 +690,16 @@ template <class T>
 void detail::RecordValueType<T>::Copy(const void* from, void* to, const ObjectRemap* remap) const {
     *static_cast<T*>(to) = *static_cast<const T*>(from);
     if (remap) {
-        if (const TypeInfo* info = Registered()) info->RemapFields(from, to, *remap);
+        if (const TypeInfo* info = Registered())
+            info->RemapFields(from, to, *remap);
     }
 }
 
 template <class T>
 Component* detail::ComponentRefValueTypeOf<T>::Pick(const GameObject& object, const TypeInfo* named,
                                                     int index) const {
-    if (index < 0) return nullptr;
+    if (index < 0)
+        return nullptr;
     const bool wantsTransform =
         named ? named->CppType() == typeid(Transform) : std::is_same_v<T, Transform>;
     if (wantsTransform) {
@@ -697,9 +708,12 @@ Component* detail::ComponentRefValueTypeOf<T>::Pick(const GameObject& object, co
     }
     int seen = 0;
     for (const auto& c : object.Components()) {
-        if (!c->IsAlive() || !dynamic_cast<T*>(c.get())) continue;
-        if (named && !named->IsInstance(*c)) continue;
-        if (seen++ == index) return c.get();
+        if (!c->IsAlive() || !dynamic_cast<T*>(c.get()))
+            continue;
+        if (named && !named->IsInstance(*c))
+            continue;
+        if (seen++ == index)
+            return c.get();
     }
     return nullptr;
 }

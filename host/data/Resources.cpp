@@ -17,7 +17,8 @@ GameObject* Load(std::string_view path) {
     }
     const std::string label = "resources/" + DataFiles::WithJsonExtension(path);
     const FilePrototype* proto = SceneFiles::Load(label);
-    if (!proto) return nullptr;
+    if (!proto)
+        return nullptr;
     std::vector<GameObject*> roots = proto->Roots();
     if (roots.size() != 1) {
         Log::Error(label + ": a template must have exactly one root object");
@@ -26,7 +27,9 @@ GameObject* Load(std::string_view path) {
     return roots.front();
 }
 
-void UnloadAll() { SceneFiles::Clear(); }
+void UnloadAll() {
+    SceneFiles::Clear();
+}
 
 }  // namespace Resources
 }  // namespace host

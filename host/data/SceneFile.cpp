@@ -17,7 +17,8 @@ using nlohmann::json;
 FilePrototype::~FilePrototype() {
     // A live object means its engine is alive too: engines destroy all their objects.
     for (const Ref<GameObject>& root : m_roots) {
-        if (GameObject* go = root.Get()) m_engine->DestroyImmediate(go);
+        if (GameObject* go = root.Get())
+            m_engine->DestroyImmediate(go);
     }
 }
 
@@ -25,7 +26,8 @@ std::vector<GameObject*> FilePrototype::Roots() const {
     std::vector<GameObject*> out;
     out.reserve(m_roots.size());
     for (const Ref<GameObject>& root : m_roots) {
-        if (GameObject* go = root.Get()) out.push_back(go);
+        if (GameObject* go = root.Get())
+            out.push_back(go);
     }
     return out;
 }
@@ -78,10 +80,8 @@ private:
     DataSite Site(std::string_view objectPath, std::string_view component = {}) const {
         return DataSite{m_proto->m_label, objectPath, component, false};
     }
-    void ReadObjects(const json& list, Transform* parent, const std::string& parentPath,
-                     int depth);
-    void ReadObject(const json& entry, Transform* parent, const std::string& parentPath,
-                    int depth);
+    void ReadObjects(const json& list, Transform* parent, const std::string& parentPath, int depth);
+    void ReadObject(const json& entry, Transform* parent, const std::string& parentPath, int depth);
     void PlaceTemplate(const json& entry, Transform* parent, const std::string& parentPath,
                        int depth);
     // Name, tag, layer, active and transform; false for keys it does not know.
@@ -111,7 +111,8 @@ std::unique_ptr<FilePrototype> PrototypeBuilder::Build(const json& doc) {
         return nullptr;
     }
     for (const auto& [key, value] : doc.items()) {
-        if (key != "objects") LogDataError(file, {}, "unknown key \"" + key + "\" (ignored)");
+        if (key != "objects")
+            LogDataError(file, {}, "unknown key \"" + key + "\" (ignored)");
     }
     ReadObjects(*objects, nullptr, {}, 1);
     for (const PendingComponent& p : m_components) {
@@ -121,7 +122,8 @@ std::unique_ptr<FilePrototype> PrototypeBuilder::Build(const json& doc) {
                        this);
         }
     }
-    for (const PendingOverride& o : m_overrides) ApplyOverrides(o);
+    for (const PendingOverride& o : m_overrides)
+        ApplyOverrides(o);
     return std::move(m_proto);
 }
 
@@ -130,8 +132,10 @@ GameObject* PrototypeBuilder::FindObject(std::string_view path) const {
     std::string_view first = path.substr(0, slash);
     for (const Ref<GameObject>& r : m_proto->m_roots) {
         GameObject* root = r.Get();
-        if (!root || root->GetName() != first) continue;
-        if (slash == std::string_view::npos) return root;
+        if (!root || root->GetName() != first)
+            continue;
+        if (slash == std::string_view::npos)
+            return root;
         Transform* t = root->GetTransform().Find(path.substr(slash + 1));
         return t ? &t->GetGameObject() : nullptr;
     }
@@ -140,14 +144,17 @@ GameObject* PrototypeBuilder::FindObject(std::string_view path) const {
 
 void PrototypeBuilder::ReadObjects(const json& list, Transform* parent,
                                    const std::string& parentPath, int depth) {
-    for (const json& entry : list) ReadObject(entry, parent, parentPath, depth);
+    for (const json& entry : list)
+        ReadObject(entry, parent, parentPath, depth);
 }
 
 std::string PrototypeBuilder::NameOf(const json& entry, const std::string& fallback, bool& bad) {
     bad = false;
     auto it = entry.find("name");
-    if (it == entry.end()) return fallback;
-    if (it->is_string() && !it->get_ref<const std::string&>().empty()) return it->get<std::string>();
+    if (it == entry.end())
+        return fallback;
+    if (it->is_string() && !it->get_ref<const std::string&>().empty())
+        return it->get<std::string>();
     bad = true;
     return fallback;
 }
@@ -175,7 +182,8 @@ void PrototypeBuilder::ReadObject(const json& entry, Transform* parent,
     bool badName = false;
     std::string name = NameOf(entry, "GameObject", badName);
     const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
-    if (badName) LogDataError(Site(path), "name", "expected a non-empty string");
+    if (badName)
+        LogDataError(Site(path), "name", "expected a non-empty string");
     if (depth > DataFiles::kMaxHierarchyDepth) {
         LogDataError(Site(path), {},
                      "objects nest deeper than " + std::to_string(DataFiles::kMaxHierarchyDepth) +
@@ -203,7 +211,8 @@ void PrototypeBuilder::ReadObject(const json& entry, Transform* parent,
             LogDataError(Site(path), {}, "unknown key \"" + key + "\" (ignored)");
         }
     }
-    if (components) ReadComponents(*components, *go, path);
+    if (components)
+        ReadComponents(*components, *go, path);
     if (children) {
         if (children->is_array()) {
             ReadObjects(*children, &go->GetTransform(), path, depth + 1);
@@ -215,7 +224,8 @@ void PrototypeBuilder::ReadObject(const json& entry, Transform* parent,
 
 bool PrototypeBuilder::ReadCommonKey(const std::string& key, const json& value, GameObject& go,
                                      const std::string& path) {
-    if (key == "name") return true;  // read by the caller
+    if (key == "name")
+        return true;  // read by the caller
     if (key == "tag") {
         if (value.is_string()) {
             go.SetTag(value.get<std::string>());
@@ -295,7 +305,8 @@ void PrototypeBuilder::ReadComponents(const json& list, GameObject& go, const st
         Component* c = type->AddTo(go);
         const json* fields = nullptr;
         for (const auto& [key, value] : entry.items()) {
-            if (key == "type") continue;
+            if (key == "type")
+                continue;
             if (key == "fields") {
                 fields = &value;
             } else if (key == "enabled" && value.is_boolean()) {
@@ -313,12 +324,13 @@ void PrototypeBuilder::PlaceTemplate(const json& entry, Transform* parent,
     const json& t = *entry.find("template");
     bool badName = false;
     std::string fallback = t.is_string() ? t.get<std::string>() : std::string("template");
-    fallback = fallback.substr(fallback.rfind('/') == std::string::npos ? 0
-                                                                        : fallback.rfind('/') + 1);
+    fallback =
+        fallback.substr(fallback.rfind('/') == std::string::npos ? 0 : fallback.rfind('/') + 1);
     std::string name = NameOf(entry, fallback, badName);
     const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
     const DataSite site = Site(path);
-    if (badName) LogDataError(site, "name", "expected a non-empty string");
+    if (badName)
+        LogDataError(site, "name", "expected a non-empty string");
     if (!t.is_string()) {
         LogDataError(site, "template", "expected a resource path; skipped");
         return;
@@ -333,19 +345,21 @@ void PrototypeBuilder::PlaceTemplate(const json& entry, Transform* parent,
     const FilePrototype* proto =
         LoadCached("resources/" + DataFiles::WithJsonExtension(templatePath), &failure);
     if (!proto) {
-        LogDataError(site, "template", "template \"" + templatePath + "\" " + failure + "; skipped");
+        LogDataError(site, "template",
+                     "template \"" + templatePath + "\" " + failure + "; skipped");
         return;
     }
     std::vector<GameObject*> roots = proto->Roots();
     if (roots.size() != 1) {
-        LogDataError(site, "template",
-                     "template \"" + templatePath + "\" must have exactly one root object; skipped");
+        LogDataError(
+            site, "template",
+            "template \"" + templatePath + "\" must have exactly one root object; skipped");
         return;
     }
     if (depth - 1 + proto->Depth() > DataFiles::kMaxHierarchyDepth) {
-        LogDataError(site, {}, "objects nest deeper than " +
-                                   std::to_string(DataFiles::kMaxHierarchyDepth) +
-                                   " levels; skipped");
+        LogDataError(site, {},
+                     "objects nest deeper than " + std::to_string(DataFiles::kMaxHierarchyDepth) +
+                         " levels; skipped");
         return;
     }
     if (m_proto->m_objectCount + proto->ObjectCount() > DataFiles::kMaxObjectsPerFile) {
@@ -361,7 +375,8 @@ void PrototypeBuilder::PlaceTemplate(const json& entry, Transform* parent,
     Adopt(*copy, parent, depth, proto->Depth());
 
     for (const auto& [key, value] : entry.items()) {
-        if (key == "template") continue;
+        if (key == "template")
+            continue;
         if (key == "overrides") {
             if (value.is_object()) {
                 m_overrides.push_back({Ref<GameObject>(copy), &value, path});
@@ -378,7 +393,8 @@ void PrototypeBuilder::PlaceTemplate(const json& entry, Transform* parent,
 
 void PrototypeBuilder::ApplyOverrides(const PendingOverride& o) {
     GameObject* instance = o.instance.Get();
-    if (!instance) return;
+    if (!instance)
+        return;
     const TypeRegistry& registry = TypeRegistry::Get();
     for (const auto& [inner, components] : o.overrides->items()) {
         const std::string path = inner.empty() ? o.objectPath : o.objectPath + "/" + inner;
@@ -451,24 +467,29 @@ const FilePrototype* LoadCached(const std::string& label, std::string* failure) 
     Engine* engine = Engine::Current();
     if (auto it = cache.files.find(label); it != cache.files.end()) {
         const FilePrototype& p = *it->second;
-        if (p.Owner() == engine && p.Alive()) return &p;
+        if (p.Owner() == engine && p.Alive())
+            return &p;
         cache.files.erase(it);
     }
     auto& stack = cache.building;
     if (std::find(stack.begin(), stack.end(), label) != stack.end()) {
         std::string chain;
-        for (const std::string& s : stack) chain += s + " -> ";
-        if (failure) *failure = "contains itself (" + chain + label + ")";
+        for (const std::string& s : stack)
+            chain += s + " -> ";
+        if (failure)
+            *failure = "contains itself (" + chain + label + ")";
         return nullptr;
     }
     if (stack.size() >= static_cast<size_t>(DataFiles::kMaxTemplateNesting)) {
-        if (failure) *failure = "nests templates too deeply";
+        if (failure)
+            *failure = "nests templates too deeply";
         return nullptr;
     }
     std::string text, error;
     if (!DataFiles::ReadTextFile(AssetsRoot() / label, text, error)) {
         Log::Error(label + ": " + error);
-        if (failure) *failure = "could not be loaded (" + error + ")";
+        if (failure)
+            *failure = "could not be loaded (" + error + ")";
         return nullptr;
     }
     std::unique_ptr<FilePrototype> proto;
@@ -477,7 +498,8 @@ const FilePrototype* LoadCached(const std::string& label, std::string* failure) 
         proto = BuildFromText(label, text);
     }
     if (!proto) {
-        if (failure) *failure = "could not be loaded";
+        if (failure)
+            *failure = "could not be loaded";
         return nullptr;
     }
     const FilePrototype* raw = proto.get();
@@ -522,14 +544,16 @@ std::vector<GameObject*> Instantiate(const FilePrototype& prototype, Scene& scen
 const FilePrototype* Cached(std::string_view label) {
     Cache& cache = TheCache();
     auto it = cache.files.find(std::string(label));
-    if (it == cache.files.end()) return nullptr;
+    if (it == cache.files.end())
+        return nullptr;
     const FilePrototype& p = *it->second;
     return p.Owner() == Engine::Current() && p.Alive() ? &p : nullptr;
 }
 
 void Clear() {
     // Files being read keep their entries until they finish.
-    if (TheCache().building.empty()) TheCache().files.clear();
+    if (TheCache().building.empty())
+        TheCache().files.clear();
 }
 
 }  // namespace SceneFiles

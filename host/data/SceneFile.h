@@ -18,7 +18,8 @@ namespace host {
 // One file read into objects.
 class FilePrototype {
 public:
-    FilePrototype(std::string label, Engine& engine) : m_label(std::move(label)), m_engine(&engine) {}
+    FilePrototype(std::string label, Engine& engine)
+        : m_label(std::move(label)), m_engine(&engine) {}
     // Destroys the prototype's objects if the engine still has them.
     ~FilePrototype();
     FilePrototype(const FilePrototype&) = delete;

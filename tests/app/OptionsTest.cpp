@@ -8,10 +8,12 @@ using gatehop::ParseOptions;
 namespace {
 
 TEST(OptionsTest, AcceptsEveryOptionOfThisBuild) {
-    auto r = ParseOptions({"--headless", "--frames", "120", "--input", "in.json", "--record-input",
-                           "out.json", "--seed", "-7", "--data-dir", "d", "--size", "360x640",
-                           "--report", "r.json", "--scene", "Empty", "--start-level", "12",
-                           "--screenshot", "s.png", "--screenshot-frame", "30", "--record-audio",
+    auto r = ParseOptions({"--headless", "--frames",           "120",      "--input",
+                           "in.json",    "--record-input",     "out.json", "--seed",
+                           "-7",         "--data-dir",         "d",        "--size",
+                           "360x640",    "--report",           "r.json",   "--scene",
+                           "Empty",      "--start-level",      "12",       "--screenshot",
+                           "s.png",      "--screenshot-frame", "30",       "--record-audio",
                            "a.wav"});
     ASSERT_EQ(r.error, "");
     const auto& o = r.options;

@@ -189,9 +189,9 @@ namespace {
 struct RosterCase {
     int startLevel;
     int storedIndex;
-    bool waiting;       // an animal waits at the start of the level streamed ahead
-    int playingSlot;    // roster slot of the animal in play (template name order)
-    int storedAfter;    // "Character" after completing the start level
+    bool waiting;     // an animal waits at the start of the level streamed ahead
+    int playingSlot;  // roster slot of the animal in play (template name order)
+    int storedAfter;  // "Character" after completing the start level
 };
 
 class RosterTest : public JumpLoopTest, public ::testing::WithParamInterface<RosterCase> {};

@@ -122,13 +122,16 @@ void Bootstrap::SwitchOnSceneObjects() {
 }
 
 void Bootstrap::OnStart() {
-    if (s_instance.Get() == this) AskStoragePermissionOnce();
+    if (s_instance.Get() == this)
+        AskStoragePermissionOnce();
 }
 
 void Bootstrap::AskStoragePermissionOnce() {
     host::Preferences& prefs = host::Engine::Current()->Prefs();
-    if (prefs.GetInt(PERMISSIONS_ASKED_KEY, 0) != 0) return;
-    if (m_deviceSettingsManager && m_deviceSettingsManager->CheckWriteExternalPermission()) return;
+    if (prefs.GetInt(PERMISSIONS_ASKED_KEY, 0) != 0)
+        return;
+    if (m_deviceSettingsManager && m_deviceSettingsManager->CheckWriteExternalPermission())
+        return;
     prefs.SetInt(PERMISSIONS_ASKED_KEY, 1);
     AndroidBridge& bridge = AndroidBridge::Get();
     if (!bridge.HasUserAuthorizedPermission(WRITE_EXTERNAL_STORAGE)) {
@@ -137,16 +140,19 @@ void Bootstrap::AskStoragePermissionOnce() {
 }
 
 void Bootstrap::OnAppPause(bool paused) {
-    if (s_instance.Get() != this || !m_booted) return;
+    if (s_instance.Get() != this || !m_booted)
+        return;
     CoreEvents::SendHighPriorityPauseEvent(paused);
     m_useStatsManager->OnAppPause(paused, TimeUtils::GetEpochTimeSeconds());
-    if (paused) SaveAll();
+    if (paused)
+        SaveAll();
     m_localPushNotification->OnAppPause(paused);
     CoreEvents::SendLowPriorityPauseEvent(paused);
 }
 
 void Bootstrap::OnAppQuit() {
-    if (s_instance.Get() != this || !m_booted) return;
+    if (s_instance.Get() != this || !m_booted)
+        return;
     CoreEvents::SendHighPriorityQuitEvent();
     SaveAll();
     CoreEvents::SendLowPriorityQuitEvent();
@@ -158,7 +164,9 @@ void Bootstrap::SaveAll() {
     m_saveDataManager->Save();
 }
 
-void Bootstrap::OnMemoryWarning() { host::Assets::UnloadUnused(); }
+void Bootstrap::OnMemoryWarning() {
+    host::Assets::UnloadUnused();
+}
 
 void Bootstrap::OnDestroy() {
     if (s_instance.Get() == this) {

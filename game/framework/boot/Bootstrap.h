@@ -51,9 +51,7 @@ public:
     SaveDataManager* GetSaveDataManager() const { return m_saveDataManager.get(); }
     UseStatsManager* GetUseStatsManager() const { return m_useStatsManager.get(); }
     OBAudio::AudioManager* GetAudioManager() const { return m_audioManager.get(); }
-    OBHaptics::Haptics::HapticsManager* GetHapticsManager() const {
-        return m_hapticsManager.Get();
-    }
+    OBHaptics::Haptics::HapticsManager* GetHapticsManager() const { return m_hapticsManager.Get(); }
 
     // Preference entry that records that the storage permission was asked once.
     static constexpr const char* PERMISSIONS_ASKED_KEY = "permissions_asked";

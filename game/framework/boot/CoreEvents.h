@@ -26,13 +26,15 @@ public:
     void Unsubscribe(int token) {
         auto next = std::make_shared<std::vector<Entry>>();
         for (const auto& e : *m_entries) {
-            if (e.token != token) next->push_back(e);
+            if (e.token != token)
+                next->push_back(e);
         }
         m_entries = std::move(next);
     }
     void Send(Args... args) const {
         auto current = m_entries;  // the list as the raise began
-        for (const auto& e : *current) e.handler(args...);
+        for (const auto& e : *current)
+            e.handler(args...);
     }
     bool Empty() const { return m_entries->empty(); }
     void Clear() { m_entries = std::make_shared<std::vector<Entry>>(); }

@@ -21,15 +21,17 @@ public:
     template <class U>
     static U* GetTypedInstance() {
         Registered();
-        if (T* live = s_instance.Get()) return dynamic_cast<U*>(live);
-        if (s_isQuitting.quitting) return nullptr;
+        if (T* live = s_instance.Get())
+            return dynamic_cast<U*>(live);
+        if (s_isQuitting.quitting)
+            return nullptr;
         host::Engine* engine = host::Engine::Current();
-        if (!engine) return nullptr;
+        if (!engine)
+            return nullptr;
         U* found = engine->FindObjectOfType<U>();
         if (!found) {
             s_isTemporaryInstance = true;
-            host::GameObject* go =
-                engine->CreateGameObject(SingletonRegistry::FullName(typeid(U)));
+            host::GameObject* go = engine->CreateGameObject(SingletonRegistry::FullName(typeid(U)));
             // The component's creation call registers it as s_instance.
             found = go->AddComponent<U>();
         }
@@ -68,13 +70,15 @@ protected:
 
 private:
     static void InitOnce(T& instance) {
-        if (s_isInitialized) return;
+        if (s_isInitialized)
+            return;
         host::Engine::Current()->MarkPersistent(&instance.GetGameObject());
         s_isInitialized = true;
         instance.Init();
     }
     static void Registered() {
-        if (s_registered) return;
+        if (s_registered)
+            return;
         s_registered = true;
         SingletonRegistry::AddClass(&s_isQuitting, [] {
             s_instance.Reset();

@@ -17,33 +17,40 @@ void Obran::PlayMusic(const OBAudio::AudioClipReference& clip, uint64_t delay, b
 }
 
 void Obran::StopSFX(int channel) {
-    if (auto* a = Umbrella::Instance().Audio()) a->Stop(channel);
+    if (auto* a = Umbrella::Instance().Audio())
+        a->Stop(channel);
 }
 
 void Obran::PlayOneShotSFX(const OBAudio::AudioClipReference& clip, float volume, int channel,
                            float pitch) {
-    if (auto* a = Umbrella::Instance().Audio()) a->PlayOneShotSFX(clip, volume, channel, pitch);
+    if (auto* a = Umbrella::Instance().Audio())
+        a->PlayOneShotSFX(clip, volume, channel, pitch);
 }
 
 void Obran::SetChannelVolume(int channel, float volume) {
-    if (auto* a = Umbrella::Instance().Audio()) a->SetChannelVolume(channel, volume);
+    if (auto* a = Umbrella::Instance().Audio())
+        a->SetChannelVolume(channel, volume);
 }
 
 void Obran::SetChannelVolumeInTime(int channel, float volume, float time) {
-    if (auto* a = Umbrella::Instance().Audio()) a->SetChannelVolumeInTime(channel, volume, time);
+    if (auto* a = Umbrella::Instance().Audio())
+        a->SetChannelVolumeInTime(channel, volume, time);
 }
 
 void Obran::TriggerHaptics(HapticType type) {
-    if (auto* h = Umbrella::Instance().Haptics()) h->Trigger(type);
+    if (auto* h = Umbrella::Instance().Haptics())
+        h->Trigger(type);
 }
 
 void Obran::ShowPopUpInfo(std::function<void()> closedCallback,
                           const std::string& overrideBodyText) {
-    if (auto* c = Umbrella::Instance().Core()) c->ShowPopUpInfo(std::move(closedCallback), overrideBodyText);
+    if (auto* c = Umbrella::Instance().Core())
+        c->ShowPopUpInfo(std::move(closedCallback), overrideBodyText);
 }
 
 void Obran::Save() {
-    if (auto* c = Umbrella::Instance().Core()) c->SaveBucketData();
+    if (auto* c = Umbrella::Instance().Core())
+        c->SaveBucketData();
 }
 
 int Obran::GetInt(std::string_view key, int def, std::string_view subKey) {
@@ -67,24 +74,30 @@ std::string Obran::GetString(std::string_view key, std::string_view def, std::st
     return c ? c->GetString(key, def, subKey) : std::string(def);
 }
 void Obran::SetInt(std::string_view key, int value, std::string_view subKey) {
-    if (auto* c = Umbrella::Instance().Core()) c->SetInt(key, value, subKey);
+    if (auto* c = Umbrella::Instance().Core())
+        c->SetInt(key, value, subKey);
 }
 void Obran::SetFloat(std::string_view key, float value, std::string_view subKey) {
-    if (auto* c = Umbrella::Instance().Core()) c->SetFloat(key, value, subKey);
+    if (auto* c = Umbrella::Instance().Core())
+        c->SetFloat(key, value, subKey);
 }
 void Obran::SetBool(std::string_view key, bool value, std::string_view subKey) {
-    if (auto* c = Umbrella::Instance().Core()) c->SetBool(key, value, subKey);
+    if (auto* c = Umbrella::Instance().Core())
+        c->SetBool(key, value, subKey);
 }
 void Obran::SetLong(std::string_view key, int64_t value, std::string_view subKey) {
-    if (auto* c = Umbrella::Instance().Core()) c->SetLong(key, value, subKey);
+    if (auto* c = Umbrella::Instance().Core())
+        c->SetLong(key, value, subKey);
 }
 void Obran::SetString(std::string_view key, std::string_view value, std::string_view subKey) {
-    if (auto* c = Umbrella::Instance().Core()) c->SetString(key, value, subKey);
+    if (auto* c = Umbrella::Instance().Core())
+        c->SetString(key, value, subKey);
 }
 
 int Obran::IncrementAndSetInt(std::string_view key, std::string_view subKey, int increment) {
     auto* c = Umbrella::Instance().Core();
-    if (!c) return increment;
+    if (!c)
+        return increment;
     // Wraps like the stored 32-bit value would rather than overflowing.
     int sum = static_cast<int>(static_cast<uint32_t>(c->GetInt(key, 0, subKey)) +
                                static_cast<uint32_t>(increment));
@@ -93,7 +106,8 @@ int Obran::IncrementAndSetInt(std::string_view key, std::string_view subKey, int
 }
 
 bool Obran::CheckCanPlay(std::function<void()>) {
-    if (auto* c = Umbrella::Instance().Core()) c->CheckForConnectionToPlay();
+    if (auto* c = Umbrella::Instance().Core())
+        c->CheckForConnectionToPlay();
     return true;
 }
 

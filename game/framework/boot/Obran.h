@@ -62,11 +62,13 @@ public:
     template <class T>
     static void SetList(std::string_view bucketKey, const std::vector<T>& list,
                         std::string_view subKey = {}) {
-        if (auto* core = OBCore::Umbrella::Instance().Core()) core->SetList<T>(bucketKey, list, subKey);
+        if (auto* core = OBCore::Umbrella::Instance().Core())
+            core->SetList<T>(bucketKey, list, subKey);
     }
     template <class K, class V>
     static auto GetDictionary(std::string_view bucketKey, std::string_view subKey = {}) {
-        using Dict = decltype(std::declval<OBCore::CoreAccess&>().GetDictionary<K, V>(bucketKey, subKey));
+        using Dict =
+            decltype(std::declval<OBCore::CoreAccess&>().GetDictionary<K, V>(bucketKey, subKey));
         auto* core = OBCore::Umbrella::Instance().Core();
         return core ? core->GetDictionary<K, V>(bucketKey, subKey) : Dict{};
     }

@@ -24,11 +24,13 @@ void AddClass(ApplicationQuitting* quitFlag, std::function<void()> reset) {
 }
 
 void MarkAllQuitting() {
-    for (auto& e : Entries()) e.quitFlag->quitting = true;
+    for (auto& e : Entries())
+        e.quitFlag->quitting = true;
 }
 
 void ResetForNewRun() {
-    for (auto& e : Entries()) e.reset();
+    for (auto& e : Entries())
+        e.reset();
 }
 
 std::string FullName(const std::type_info& type) {

@@ -66,7 +66,8 @@ public:
 
     // Reads answer the default and writes do nothing without a save store.
     int GetInt(std::string_view bucketKey, int defaultValue, std::string_view subKey) const;
-    int64_t GetLong(std::string_view bucketKey, int64_t defaultValue, std::string_view subKey) const;
+    int64_t GetLong(std::string_view bucketKey, int64_t defaultValue,
+                    std::string_view subKey) const;
     float GetFloat(std::string_view bucketKey, float defaultValue, std::string_view subKey) const;
     bool GetBool(std::string_view bucketKey, bool defaultValue, std::string_view subKey) const;
     std::string GetString(std::string_view bucketKey, std::string_view defaultValue,
@@ -79,21 +80,25 @@ public:
 
     template <class T>
     std::vector<T> GetList(std::string_view bucketKey, std::string_view subKey) const {
-        if (!m_saveDataManager) return {};
+        if (!m_saveDataManager)
+            return {};
         return m_saveDataManager->GetList<T>(bucketKey, subKey);
     }
     template <class T>
     void SetList(std::string_view bucketKey, const std::vector<T>& list, std::string_view subKey) {
-        if (m_saveDataManager) m_saveDataManager->SetList<T>(bucketKey, subKey, list);
+        if (m_saveDataManager)
+            m_saveDataManager->SetList<T>(bucketKey, subKey, list);
     }
     template <class K, class V>
     auto GetDictionary(std::string_view bucketKey, std::string_view subKey) const {
         using Dict = decltype(m_saveDataManager->template GetDictionary<K, V>(bucketKey, subKey));
-        if (!m_saveDataManager) return Dict{};
+        if (!m_saveDataManager)
+            return Dict{};
         return m_saveDataManager->template GetDictionary<K, V>(bucketKey, subKey);
     }
     template <class K, class V, class Dict>
-    void SetDictionary(std::string_view bucketKey, const Dict& dictionary, std::string_view subKey) {
+    void SetDictionary(std::string_view bucketKey, const Dict& dictionary,
+                       std::string_view subKey) {
         if (m_saveDataManager) {
             m_saveDataManager->template SetDictionary<K, V>(bucketKey, subKey, dictionary);
         }

@@ -51,8 +51,8 @@ std::optional<Hashtable> DecodeEntry(std::string_view text, std::string& problem
     JsonValue innerValue = JsonSerializer::JsonDecode(*inner, ok);
     Hashtable* innerTable = innerValue.As<Hashtable>();
     if (!ok || !innerTable) {
-        problem = ok ? "the decompressed data is not a JSON object"
-                     : "the decompressed data is not JSON";
+        problem =
+            ok ? "the decompressed data is not a JSON object" : "the decompressed data is not JSON";
         return std::nullopt;
     }
     return std::move(*innerTable);

@@ -38,13 +38,17 @@ public:
     static constexpr std::string_view INTERSTITIALS_WATCHED = "interstitials_watched";
     static constexpr std::string_view CURRENT_INSTALL_VERSION = "current_install_version";
     static constexpr std::string_view ORIGINAL_INSTALL_VERSION = "original_install_version";
-    static constexpr std::array<std::string_view, 11> KEYS = {
-        STATS_SESSION_COUNT,           STATS_BOOT_COUNT,
-        STATS_INSTALL_TIME,            STATS_SESSION_COUNT_THIS_VERSION,
-        STATS_BOOT_COUNT_THIS_VERSION, STATS_SESSION_FINISHED_TIME_STAMP,
-        ACCUMULATIVE_SESSION_TIME,     TOTAL_NUMBER_OF_PLAYS,
-        INTERSTITIALS_WATCHED,         CURRENT_INSTALL_VERSION,
-        ORIGINAL_INSTALL_VERSION};
+    static constexpr std::array<std::string_view, 11> KEYS = {STATS_SESSION_COUNT,
+                                                              STATS_BOOT_COUNT,
+                                                              STATS_INSTALL_TIME,
+                                                              STATS_SESSION_COUNT_THIS_VERSION,
+                                                              STATS_BOOT_COUNT_THIS_VERSION,
+                                                              STATS_SESSION_FINISHED_TIME_STAMP,
+                                                              ACCUMULATIVE_SESSION_TIME,
+                                                              TOTAL_NUMBER_OF_PLAYS,
+                                                              INTERSTITIALS_WATCHED,
+                                                              CURRENT_INSTALL_VERSION,
+                                                              ORIGINAL_INSTALL_VERSION};
 
     std::string_view GetBucketKey() const override { return BUCKET_KEY; }
     void AddKeys(KeyBucketMap& keyBucketDict) override;

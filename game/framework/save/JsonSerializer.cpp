@@ -17,8 +17,12 @@ constexpr std::uint32_t kReplacementCharacter = 0xFFFD;
 
 void AppendUnitEscape(std::string& out, std::uint32_t unit) {
     static constexpr char kHex[] = "0123456789abcdef";
-    const char escape[6] = {'\\', 'u', kHex[(unit >> 12) & 0xF], kHex[(unit >> 8) & 0xF],
-                            kHex[(unit >> 4) & 0xF], kHex[unit & 0xF]};
+    const char escape[6] = {'\\',
+                            'u',
+                            kHex[(unit >> 12) & 0xF],
+                            kHex[(unit >> 8) & 0xF],
+                            kHex[(unit >> 4) & 0xF],
+                            kHex[unit & 0xF]};
     out.append(escape, sizeof escape);
 }
 
@@ -88,13 +92,27 @@ void WriteString(std::string_view text, std::string& out) {
             continue;
         }
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (c < 0x80) {
                     AppendUnitEscape(out, c);
@@ -123,8 +141,7 @@ bool WriteNumber(double value, std::string& out) {
     if (!std::isfinite(value))
         return false;
     char buf[32];
-    const auto result =
-        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
+    const auto result = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
     for (char* p = buf; p != result.ptr; ++p) {
         if (*p == 'e')
             *p = 'E';
@@ -290,13 +307,20 @@ private:
             return JsonSerializer::TOKEN_NONE;
         const char c = m_text[m_pos++];
         switch (c) {
-            case '{': return JsonSerializer::TOKEN_CURLY_OPEN;
-            case '}': return JsonSerializer::TOKEN_CURLY_CLOSE;
-            case '[': return JsonSerializer::TOKEN_SQUARED_OPEN;
-            case ']': return JsonSerializer::TOKEN_SQUARED_CLOSE;
-            case ',': return JsonSerializer::TOKEN_COMMA;
-            case '"': return JsonSerializer::TOKEN_STRING;
-            case ':': return JsonSerializer::TOKEN_COLON;
+            case '{':
+                return JsonSerializer::TOKEN_CURLY_OPEN;
+            case '}':
+                return JsonSerializer::TOKEN_CURLY_CLOSE;
+            case '[':
+                return JsonSerializer::TOKEN_SQUARED_OPEN;
+            case ']':
+                return JsonSerializer::TOKEN_SQUARED_CLOSE;
+            case ',':
+                return JsonSerializer::TOKEN_COMMA;
+            case '"':
+                return JsonSerializer::TOKEN_STRING;
+            case ':':
+                return JsonSerializer::TOKEN_COLON;
             case '-':
             case '0':
             case '1':
@@ -307,8 +331,10 @@ private:
             case '6':
             case '7':
             case '8':
-            case '9': return JsonSerializer::TOKEN_NUMBER;
-            default: break;
+            case '9':
+                return JsonSerializer::TOKEN_NUMBER;
+            default:
+                break;
         }
         --m_pos;
         if (Follows("false")) {
@@ -342,13 +368,26 @@ private:
                 out = std::move(text);
                 return true;
             }
-            case JsonSerializer::TOKEN_NUMBER: return ParseNumber(out);
-            case JsonSerializer::TOKEN_CURLY_OPEN: return ParseObject(out, depth + 1);
-            case JsonSerializer::TOKEN_SQUARED_OPEN: return ParseArray(out, depth + 1);
-            case JsonSerializer::TOKEN_TRUE: NextToken(); out = true; return true;
-            case JsonSerializer::TOKEN_FALSE: NextToken(); out = false; return true;
-            case JsonSerializer::TOKEN_NULL: NextToken(); out = JsonValue(); return true;
-            default: return false;
+            case JsonSerializer::TOKEN_NUMBER:
+                return ParseNumber(out);
+            case JsonSerializer::TOKEN_CURLY_OPEN:
+                return ParseObject(out, depth + 1);
+            case JsonSerializer::TOKEN_SQUARED_OPEN:
+                return ParseArray(out, depth + 1);
+            case JsonSerializer::TOKEN_TRUE:
+                NextToken();
+                out = true;
+                return true;
+            case JsonSerializer::TOKEN_FALSE:
+                NextToken();
+                out = false;
+                return true;
+            case JsonSerializer::TOKEN_NULL:
+                NextToken();
+                out = JsonValue();
+                return true;
+            default:
+                return false;
         }
     }
 
@@ -467,17 +506,30 @@ private:
             switch (c) {
                 case '"':
                 case '\\':
-                case '/': out.push_back(c); break;
-                case 'b': out.push_back('\b'); break;
-                case 'f': out.push_back('\f'); break;
-                case 'n': out.push_back('\n'); break;
-                case 'r': out.push_back('\r'); break;
-                case 't': out.push_back('\t'); break;
+                case '/':
+                    out.push_back(c);
+                    break;
+                case 'b':
+                    out.push_back('\b');
+                    break;
+                case 'f':
+                    out.push_back('\f');
+                    break;
+                case 'n':
+                    out.push_back('\n');
+                    break;
+                case 'r':
+                    out.push_back('\r');
+                    break;
+                case 't':
+                    out.push_back('\t');
+                    break;
                 case 'u':
                     if (!ParseUnicodeEscape(out))
                         return false;
                     break;
-                default: return false;
+                default:
+                    return false;
             }
         }
         return false;

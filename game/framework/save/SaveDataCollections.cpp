@@ -4,15 +4,14 @@
 
 namespace OBCore {
 
-#define OBCORE_INSTANTIATE_SAVE_LIST(T)                                                       \
-    template std::vector<T> SaveDataManager::GetList<T>(std::string_view, std::string_view)  \
-        const;                                                                                \
-    template void SaveDataManager::SetList<T>(std::string_view, std::string_view,            \
+#define OBCORE_INSTANTIATE_SAVE_LIST(T)                                                            \
+    template std::vector<T> SaveDataManager::GetList<T>(std::string_view, std::string_view) const; \
+    template void SaveDataManager::SetList<T>(std::string_view, std::string_view,                  \
                                               const std::vector<T>&);
-#define OBCORE_INSTANTIATE_SAVE_DICTIONARY(K, V)                                              \
-    template std::map<K, V> SaveDataManager::GetDictionary<K, V>(std::string_view,           \
-                                                                 std::string_view) const;    \
-    template void SaveDataManager::SetDictionary<K, V>(std::string_view, std::string_view,   \
+#define OBCORE_INSTANTIATE_SAVE_DICTIONARY(K, V)                                           \
+    template std::map<K, V> SaveDataManager::GetDictionary<K, V>(std::string_view,         \
+                                                                 std::string_view) const;  \
+    template void SaveDataManager::SetDictionary<K, V>(std::string_view, std::string_view, \
                                                        const std::map<K, V>&);
 OBCORE_SAVE_LIST_TYPES(OBCORE_INSTANTIATE_SAVE_LIST)
 OBCORE_SAVE_DICTIONARY_TYPES(OBCORE_INSTANTIATE_SAVE_DICTIONARY)

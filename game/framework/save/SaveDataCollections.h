@@ -54,7 +54,8 @@ namespace save_detail {
 template <class Holder>
 std::optional<std::string> WriteEngineJson(const Holder& holder, std::string& problem) {
     try {
-        return nlohmann::json(holder).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        return nlohmann::json(holder).dump(-1, ' ', false,
+                                           nlohmann::json::error_handler_t::replace);
     } catch (const nlohmann::json::exception& e) {
         problem = e.what();
         return std::nullopt;
@@ -151,7 +152,8 @@ template <class T>
 void SaveDataManager::SetList(std::string_view key, std::string_view subKey,
                               const std::vector<T>& list) {
     std::string problem;
-    std::optional<std::string> text = save_detail::WriteEngineJson(ListSaveHolder<T>{list}, problem);
+    std::optional<std::string> text =
+        save_detail::WriteEngineJson(ListSaveHolder<T>{list}, problem);
     if (!text) {
         ReportCollectionProblem(key, subKey, "cannot be written as a list (" + problem + ")");
         return;
@@ -160,8 +162,7 @@ void SaveDataManager::SetList(std::string_view key, std::string_view subKey,
 }
 
 template <class K, class V>
-std::map<K, V> SaveDataManager::GetDictionary(std::string_view key,
-                                              std::string_view subKey) const {
+std::map<K, V> SaveDataManager::GetDictionary(std::string_view key, std::string_view subKey) const {
     const std::string text = GetString(key, subKey, "");
     if (text.empty())
         return {};
@@ -198,8 +199,7 @@ void SaveDataManager::SetDictionary(std::string_view key, std::string_view subKe
     std::string problem;
     std::optional<std::string> text = save_detail::WriteEngineJson(stored, problem);
     if (!text) {
-        ReportCollectionProblem(key, subKey,
-                                "cannot be written as a dictionary (" + problem + ")");
+        ReportCollectionProblem(key, subKey, "cannot be written as a dictionary (" + problem + ")");
         return;
     }
     Put(key, subKey, JsonValue(std::move(*text)), "SetDictionary");

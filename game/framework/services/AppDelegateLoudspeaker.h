@@ -18,12 +18,14 @@ public:
     bool CanForwardMessages() const { return m_canForwardMessages; }
     // Called by the platform layer when memory runs low.
     void ReceiveMemoryWarning() {
-        if (m_canForwardMessages) MemoryWarning.Send();
+        if (m_canForwardMessages)
+            MemoryWarning.Send();
     }
 
 protected:
     void OnAppPause(bool paused) override {
-        if (m_canForwardMessages) AppPaused.Send(paused);
+        if (m_canForwardMessages)
+            AppPaused.Send(paused);
     }
 
 private:

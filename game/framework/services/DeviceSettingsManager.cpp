@@ -12,7 +12,8 @@ namespace {
 std::string Locale() {
     for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* v = std::getenv(var);
-        if (v && *v && std::string(v) != "C" && std::string(v) != "POSIX") return v;
+        if (v && *v && std::string(v) != "C" && std::string(v) != "POSIX")
+            return v;
     }
     return {};
 }
@@ -29,14 +30,16 @@ bool DeviceSettingsManager::CheckWriteExternalPermission() const {
 
 std::string DeviceSettingsManager::GetLanguageCode() const {
     std::string l = Locale();
-    if (!IsAlpha2(l, 0)) return "en";
+    if (!IsAlpha2(l, 0))
+        return "en";
     return {static_cast<char>(std::tolower(static_cast<unsigned char>(l[0]))),
             static_cast<char>(std::tolower(static_cast<unsigned char>(l[1])))};
 }
 
 std::string DeviceSettingsManager::GetRegion() const {
     std::string l = Locale();
-    if (l.size() < 5 || l[2] != '_' || !IsAlpha2(l, 3)) return "US";
+    if (l.size() < 5 || l[2] != '_' || !IsAlpha2(l, 3))
+        return "US";
     return {static_cast<char>(std::toupper(static_cast<unsigned char>(l[3]))),
             static_cast<char>(std::toupper(static_cast<unsigned char>(l[4])))};
 }

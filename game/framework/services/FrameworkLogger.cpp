@@ -24,19 +24,24 @@ void FrameworkLogger::Initialise(int channelCount) {
     g_muted.assign(static_cast<size_t>(channelCount < 0 ? 0 : channelCount), false);
 }
 
-bool FrameworkLogger::IsInitialised() { return !g_muted.empty(); }
+bool FrameworkLogger::IsInitialised() {
+    return !g_muted.empty();
+}
 
 void FrameworkLogger::SetMuted(SharedSystems::Systems system, bool muted) {
     auto i = static_cast<size_t>(system);
-    if (i < g_muted.size()) g_muted[i] = muted;
+    if (i < g_muted.size())
+        g_muted[i] = muted;
 }
 
 void FrameworkLogger::Info(SharedSystems::Systems system, std::string_view message) {
-    if (Audible(system)) host::Log::Info(Tagged(system, message));
+    if (Audible(system))
+        host::Log::Info(Tagged(system, message));
 }
 
 void FrameworkLogger::Warning(SharedSystems::Systems system, std::string_view message) {
-    if (Audible(system)) host::Log::Warning(Tagged(system, message));
+    if (Audible(system))
+        host::Log::Warning(Tagged(system, message));
 }
 
 void FrameworkLogger::Error(SharedSystems::Systems system, std::string_view message) {

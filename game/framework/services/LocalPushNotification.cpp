@@ -8,7 +8,8 @@ void LocalPushNotification::CreateLocalPushNotification(std::string title, std::
 }
 
 void LocalPushNotification::OnAppPause(bool paused) {
-    if (paused) ++m_pauseCount;
+    if (paused)
+        ++m_pauseCount;
 }
 
 }  // namespace OBCore

@@ -6,7 +6,8 @@ namespace OBCore {
 
 void UseStatsManager::UpdateOnBoot(int64_t now) {
     m_sessionStart = now;
-    if (!m_store) return;
+    if (!m_store)
+        return;
     if (m_store->GetLong("stats_install_time", "", 0) == 0) {
         m_store->SetLong("stats_install_time", "", now);
     }
@@ -28,7 +29,8 @@ void UseStatsManager::UpdateOnBoot(int64_t now) {
 }
 
 void UseStatsManager::OnAppPause(bool paused, int64_t now) {
-    if (!m_store) return;
+    if (!m_store)
+        return;
     if (paused) {
         int64_t played = now > m_sessionStart ? now - m_sessionStart : 0;
         m_store->SetLong("accumulative_session_time", "",

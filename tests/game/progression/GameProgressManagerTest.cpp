@@ -17,7 +17,8 @@ protected:
         token = GameProgressManager::LevelCompleted.Subscribe([this] {
             ++events;
             // Subscribers already see the new level and a stage of 0.
-            seenAtEvent = {GameProgressManager::CurrentLevel(), GameProgressManager::CurrentStage()};
+            seenAtEvent = {GameProgressManager::CurrentLevel(),
+                           GameProgressManager::CurrentStage()};
         });
     }
     void TearDown() override { GameProgressManager::LevelCompleted.Unsubscribe(token); }
@@ -27,7 +28,8 @@ protected:
         return c;
     }
     static std::pair<int, int> Stored() {
-        return {Obran::GetInt("progress_manager_level", -1), Obran::GetInt("progress_manager_stage", -1)};
+        return {Obran::GetInt("progress_manager_level", -1),
+                Obran::GetInt("progress_manager_stage", -1)};
     }
 
     testing_support::TempDir dir;
@@ -50,10 +52,10 @@ TEST_F(GameProgressTest, CompleteStageFollowsTheLevelSize) {
         std::pair<int, int> stored;  // level, stage after the call
     };
     const Step steps[] = {
-        {1, true, {1, 0}},                                        // the game's own call
-        {3, false, {1, 1}}, {3, false, {1, 2}}, {3, true, {2, 0}},  // three stages
-        {0, false, {2, 1}}, {-4, false, {2, 2}},                  // no size: never completes
-        {2, true, {3, 0}},                                        // already at the size
+        {1, true, {1, 0}},                                           // the game's own call
+        {3, false, {1, 1}}, {3, false, {1, 2}},  {3, true, {2, 0}},  // three stages
+        {0, false, {2, 1}}, {-4, false, {2, 2}},                     // no size: never completes
+        {2, true, {3, 0}},                                           // already at the size
     };
     int expectedEvents = 0;
     for (const Step& s : steps) {

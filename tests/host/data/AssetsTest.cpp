@@ -54,9 +54,10 @@ TEST_F(AssetsTest, WrongTypeMissingFileAndSelfReferenceGiveNoAsset) {
 }
 
 TEST_F(AssetsTest, PathsThatLeaveTheirFolderAreRefused) {
-    const char* paths[] = {"../scenes/Nested", "Prefabs/../../x", "/etc/passwd", "C:/Windows/x",
-                           "file://x", "Prefabs\\Door", "./Prefabs/Door", "Prefabs//Door",
-                           "", "Prefabs/Door\n"};
+    const char* paths[] = {"../scenes/Nested", "Prefabs/../../x", "/etc/passwd",
+                           "C:/Windows/x",     "file://x",        "Prefabs\\Door",
+                           "./Prefabs/Door",   "Prefabs//Door",   "",
+                           "Prefabs/Door\n"};
     for (const char* path : paths) {
         LogCapture log;
         EXPECT_FALSE(host::Resources::Load(path)) << path;

@@ -110,8 +110,9 @@ TEST_F(InstantiateTest, UnregisteredComponentIsLeftOutWithAnError) {
     GameObject* copyChild = &copy->GetTransform().GetChild(0)->GetGameObject();
     EXPECT_FALSE(copyChild->GetComponent<testtypes::Loose>());
     EXPECT_TRUE(copyChild->GetComponent<Probe>());
-    EXPECT_EQ(log.Count(LogLevel::Error, "object \"Root/Child\": component type "
-                                         "\"testtypes::Loose\" is not registered"),
+    EXPECT_EQ(log.Count(LogLevel::Error,
+                        "object \"Root/Child\": component type "
+                        "\"testtypes::Loose\" is not registered"),
               1);
 }
 
@@ -126,12 +127,12 @@ TEST_F(InstantiateTest, PlacesTheCopyAsAsked) {
     GameObject* kept = host::Instantiate(*root, &holder->GetTransform(), true);
     EXPECT_EQ(kept->GetTransform().Position(), Vector3(1, 2, 3));
 
-    GameObject* placed = host::Instantiate(*root, Vector3(5, 5, 0),
-                                           host::Quaternion::Euler(0, 0, 90), &holder->GetTransform());
+    GameObject* placed = host::Instantiate(
+        *root, Vector3(5, 5, 0), host::Quaternion::Euler(0, 0, 90), &holder->GetTransform());
     EXPECT_EQ(placed->GetTransform().Position(), Vector3(5, 5, 0));
-    EXPECT_GT(host::Quaternion::Dot(placed->GetTransform().Rotation(),
-                                    host::Quaternion::Euler(0, 0, 90)),
-              0.9999f);
+    EXPECT_GT(
+        host::Quaternion::Dot(placed->GetTransform().Rotation(), host::Quaternion::Euler(0, 0, 90)),
+        0.9999f);
 
     Probe* probeCopy = host::Instantiate(*childProbe);
     ASSERT_TRUE(probeCopy);
@@ -151,8 +152,10 @@ TEST_F(InstantiateTest, TemplatesAreReadOnceAndOnlyTheirCopiesRun) {
     GameObject* a = host::Instantiate(*door);
     GameObject* b = host::Instantiate(*door);
     EXPECT_EQ(testtypes::Counter::totalCreated, createdBefore + 2);
-    EXPECT_EQ(a->GetComponent<Probe>()->seen.target, &a->GetTransform().GetChild(0)->GetGameObject());
-    EXPECT_EQ(b->GetComponent<Probe>()->seen.target, &b->GetTransform().GetChild(0)->GetGameObject());
+    EXPECT_EQ(a->GetComponent<Probe>()->seen.target,
+              &a->GetTransform().GetChild(0)->GetGameObject());
+    EXPECT_EQ(b->GetComponent<Probe>()->seen.target,
+              &b->GetTransform().GetChild(0)->GetGameObject());
     EXPECT_EQ(engine.FindObjectsOfType<testtypes::Counter>().size(), 2u)
         << "the template's own components are never found";
 }

@@ -107,7 +107,8 @@ TEST(AnimationCurveTest, HermiteBetweenKeysClampedOutside) {
         {99, 4},       // after the last key
         {NAN, 0},      // no garbage from NaN
     };
-    for (const Case& c : cases) EXPECT_NEAR(curve.Evaluate(c.t), c.expected, 1e-5f) << c.t;
+    for (const Case& c : cases)
+        EXPECT_NEAR(curve.Evaluate(c.t), c.expected, 1e-5f) << c.t;
 
     host::AnimationCurve step({{0, 1, 0, INFINITY}, {1, 5, 0, 0}});
     EXPECT_EQ(step.Evaluate(0.9f), 1);

@@ -35,7 +35,9 @@ protected:
     host::Engine engine;
 };
 
-bool Near(float a, float b) { return std::fabs(a - b) < 1e-5f; }
+bool Near(float a, float b) {
+    return std::fabs(a - b) < 1e-5f;
+}
 bool Near(host::Quaternion a, host::Quaternion b) {
     // The same rotation (q or -q), and both of unit length.
     return std::fabs(std::fabs(host::Quaternion::Dot(a, b)) - 1) < 1e-5f &&
@@ -75,7 +77,9 @@ TEST_F(SceneFileTest, ReadsEveryFieldKind) {
         {"quaternion as Euler degrees",
          [&] { return Near(m.turn, host::Quaternion::Euler(0, 90, 0)); }},
         {"quaternion as xyzw, normalised",
-         [&] { return Near(o.turn, host::Quaternion::AngleAxis(90, {0, 0, 1})); }},
+         [&] {
+             return Near(o.turn, host::Quaternion::AngleAxis(90, {0, 0, 1}));
+         }},
         {"colour as array, alpha defaulting to 1",
          [&] { return m.tint == host::Color(0.5f, 0.25f, 1, 1); }},
         {"colour as hex with alpha",
@@ -88,11 +92,14 @@ TEST_F(SceneFileTest, ReadsEveryFieldKind) {
          [&] { return o.curve.Length() == 2 && o.curve.Keys()[1].inTangent == 1; }},
         {"record, unnamed fields keeping their defaults",
          [&] { return m.hinge.width == 4 && m.hinge.count == 2 && m.hinge.anchor == other; }},
-        {"list of ints", [&] { return m.numbers == std::vector<int32_t>{3, 1, 2}; }},
+        {"list of ints",
+         [&] {
+             return m.numbers == std::vector<int32_t>{3, 1, 2};
+         }},
         {"list of records",
          [&] {
-             return m.hinges.size() == 2 && m.hinges[0].count == 5 &&
-                    m.hinges[1].width == 0.5f && m.hinges[1].anchor == child;
+             return m.hinges.size() == 2 && m.hinges[0].count == 5 && m.hinges[1].width == 0.5f &&
+                    m.hinges[1].anchor == child;
          }},
         {"object reference by path", [&] { return m.target == child; }},
         {"component reference by path and type", [&] { return m.peer == probes[0]; }},
@@ -107,9 +114,11 @@ TEST_F(SceneFileTest, ReadsEveryFieldKind) {
                     m.onPing.Calls()[0].arg == host::EventArg::Int(3);
          }},
         {"private field", [&] { return m.Secret() == 42; }},
-        {"component enabled flag", [&] { return probes[0]->IsEnabled() && !probes[1]->IsEnabled(); }},
+        {"component enabled flag",
+         [&] { return probes[0]->IsEnabled() && !probes[1]->IsEnabled(); }},
     };
-    for (const Case& c : cases) EXPECT_TRUE(c.holds()) << c.kind;
+    for (const Case& c : cases)
+        EXPECT_TRUE(c.holds()) << c.kind;
 }
 
 TEST_F(SceneFileTest, NestedTemplatesTakeOverridesAtEveryLevel) {
@@ -175,15 +184,18 @@ TEST_F(SceneFileTest, CreationCallsSeeFieldsAndReferencesOfTheCopy) {
 TEST_F(SceneFileTest, BadInputIsReportedWithFileObjectAndField) {
     auto nested = [](int levels) {
         std::string inner = "{\"name\": \"Leaf\"}";
-        for (int i = 0; i < levels; ++i) inner = "{\"name\": \"N\", \"children\": [" + inner + "]}";
+        for (int i = 0; i < levels; ++i)
+            inner = "{\"name\": \"N\", \"children\": [" + inner + "]}";
         return "{\"objects\": [" + inner + "]}";
     };
     auto probeWith = [](const std::string& fields) {
-        return "{\"objects\": [{\"name\": \"R\", \"components\": [{\"type\": \"Probe\", \"fields\": " +
+        return "{\"objects\": [{\"name\": \"R\", \"components\": [{\"type\": \"Probe\", "
+               "\"fields\": " +
                fields + "}]}]}";
     };
     std::string manyNumbers = "[0";
-    for (int i = 0; i < 70000; ++i) manyNumbers += ",0";
+    for (int i = 0; i < 70000; ++i)
+        manyNumbers += ",0";
     manyNumbers += "]";
 
     struct Case {
@@ -230,27 +242,43 @@ TEST_F(SceneFileTest, BadInputIsReportedWithFileObjectAndField) {
         {"template path escaping the resources folder",
          "Bad/EscapeTemplate",
          "",
-         {"resources/Bad/EscapeTemplate.json: object \"Root/Out\", field \"template\"",
-          "refused"}},
+         {"resources/Bad/EscapeTemplate.json: object \"Root/Out\", field \"template\"", "refused"}},
         {"resource path escaping the resources folder",
          "../scenes/Nested",
          "",
          {"resource path \"../scenes/Nested\" refused"}},
-        {"number too large for JSON", "", probeWith("{\"speed\": 1e999}"),
+        {"number too large for JSON",
+         "",
+         probeWith("{\"speed\": 1e999}"),
          {"scenes/Inline.json", "not valid JSON"}},
-        {"number too large for a float", "", probeWith("{\"speed\": 1e300}"),
+        {"number too large for a float",
+         "",
+         probeWith("{\"speed\": 1e300}"),
          {"object \"R\", component \"Probe\", field \"speed\": expected a finite number"}},
-        {"int32 overflow", "", probeWith("{\"count\": 4294967296}"),
+        {"int32 overflow",
+         "",
+         probeWith("{\"count\": 4294967296}"),
          {"field \"count\"", "fits 32 bits"}},
-        {"int64 overflow", "", probeWith("{\"big\": 18446744073709551616}"),
+        {"int64 overflow",
+         "",
+         probeWith("{\"big\": 18446744073709551616}"),
          {"field \"big\"", "fits 64 bits"}},
-        {"bad list element", "", probeWith("{\"hinges\": [{}, {\"width\": \"wide\"}]}"),
+        {"bad list element",
+         "",
+         probeWith("{\"hinges\": [{}, {\"width\": \"wide\"}]}"),
          {"field \"hinges[1].width\"", "expected a finite number"}},
-        {"huge array", "", probeWith("{\"numbers\": " + manyNumbers + "}"),
+        {"huge array",
+         "",
+         probeWith("{\"numbers\": " + manyNumbers + "}"),
          {"field \"numbers\"", "more than 65536 elements"}},
-        {"deep JSON", "", std::string(300, '[') + std::string(300, ']'),
+        {"deep JSON",
+         "",
+         std::string(300, '[') + std::string(300, ']'),
          {"scenes/Inline.json", "nested deeper than 192"}},
-        {"deep hierarchy", "", nested(70), {"scenes/Inline.json: object \"N/N/N", "deeper than 64"}},
+        {"deep hierarchy",
+         "",
+         nested(70),
+         {"scenes/Inline.json: object \"N/N/N", "deeper than 64"}},
         {"not an object", "", "[]", {"scenes/Inline.json", "must be an object"}},
     };
     for (const Case& c : cases) {
@@ -263,11 +291,13 @@ TEST_F(SceneFileTest, BadInputIsReportedWithFileObjectAndField) {
         bool found = false;
         for (const host::LogEntry& e : log.Entries()) {
             bool all = e.level == LogLevel::Error;
-            for (const std::string& part : c.expect) all = all && e.message.find(part) != std::string::npos;
+            for (const std::string& part : c.expect)
+                all = all && e.message.find(part) != std::string::npos;
             found = found || all;
         }
         std::string logged;
-        for (const host::LogEntry& e : log.Entries()) logged += "\n  " + e.message;
+        for (const host::LogEntry& e : log.Entries())
+            logged += "\n  " + e.message;
         EXPECT_TRUE(found) << c.what << "; logged:" << logged;
     }
 }

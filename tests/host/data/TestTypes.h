@@ -173,8 +173,10 @@ inline host::GameObject* FindPath(const std::vector<host::GameObject*>& roots,
                                   std::string_view path) {
     size_t slash = path.find('/');
     for (host::GameObject* root : roots) {
-        if (root->GetName() != path.substr(0, slash)) continue;
-        if (slash == std::string_view::npos) return root;
+        if (root->GetName() != path.substr(0, slash))
+            continue;
+        if (slash == std::string_view::npos)
+            return root;
         host::Transform* t = root->GetTransform().Find(path.substr(slash + 1));
         return t ? &t->GetGameObject() : nullptr;
     }

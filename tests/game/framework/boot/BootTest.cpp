@@ -72,11 +72,13 @@ TEST_F(BootTest, PauseSavesBetweenHighAndLowPriorityEventsAndResumeWritesNothing
     host::Preferences& prefs = session->GetEngine().Prefs();
     std::vector<std::string> order;
     int high = CoreEvents::HighPriorityPause.Subscribe([&](bool paused) {
-        order.push_back(std::string("high:") + (prefs.HasKey("BUCKET_GAMEPLAYSUBMODULE") ? "saved" : "unsaved") +
+        order.push_back(std::string("high:") +
+                        (prefs.HasKey("BUCKET_GAMEPLAYSUBMODULE") ? "saved" : "unsaved") +
                         (paused ? ":pause" : ":resume"));
     });
     int low = CoreEvents::LowPriorityPause.Subscribe([&](bool paused) {
-        order.push_back(std::string("low:") + (prefs.HasKey("BUCKET_GAMEPLAYSUBMODULE") ? "saved" : "unsaved") +
+        order.push_back(std::string("low:") +
+                        (prefs.HasKey("BUCKET_GAMEPLAYSUBMODULE") ? "saved" : "unsaved") +
                         (paused ? ":pause" : ":resume"));
     });
     Obran::SetInt("progress_manager_level", 4);
@@ -110,7 +112,8 @@ public:
     bool held = false;
     int checks = 0, requests = 0;
     bool CallStaticBool(const std::string&, const std::string& method, bool) override {
-        if (method == "CheckWriteExternalPermission") ++checks;
+        if (method == "CheckWriteExternalPermission")
+            ++checks;
         return held;
     }
     bool HasUserAuthorizedPermission(const std::string&) const override { return false; }
@@ -134,7 +137,8 @@ TEST_F(BootTest, StoragePermissionIsAskedAtMostOncePerInstall) {
             gatehop::GameSession session(config);
             session.Step(1.0f / 60);  // the start call asks
             if (boot == 0) {
-                EXPECT_EQ(session.GetEngine().Prefs().GetInt("permissions_asked", 0), c.expectedAsked);
+                EXPECT_EQ(session.GetEngine().Prefs().GetInt("permissions_asked", 0),
+                          c.expectedAsked);
             }
             session.Quit();
         }

@@ -89,7 +89,8 @@ public:
         Obran::PlaySFX({});
         int before = Obran::GetInt("progress_manager_level", -1);
         Obran::SetInt("progress_manager_level", before + 1);
-        seen.push_back(GetName() + ":" + std::to_string(Obran::GetInt("progress_manager_level", -1)));
+        seen.push_back(GetName() + ":" +
+                       std::to_string(Obran::GetInt("progress_manager_level", -1)));
     }
 };
 

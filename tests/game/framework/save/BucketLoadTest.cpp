@@ -43,9 +43,11 @@ TEST_F(BucketLoadTest, WritesTheEntryFormatByteForByte) {
     std::smatch match;
     ASSERT_TRUE(std::regex_match(
         entry, match,
-        std::regex(R"re(\{"version":"0\.0\.1\.0", "compressed":true, "data":"([A-Za-z0-9+/]+=*)"\})re")))
+        std::regex(
+            R"re(\{"version":"0\.0\.1\.0", "compressed":true, "data":"([A-Za-z0-9+/]+=*)"\})re")))
         << entry;
-    EXPECT_EQ(Compression::DecompressStringGZip(match[1].str()), R"({"progress_manager_level":12})");
+    EXPECT_EQ(Compression::DecompressStringGZip(match[1].str()),
+              R"({"progress_manager_level":12})");
 }
 
 TEST_F(BucketLoadTest, WritesTheInnerObjectByteForByte) {
@@ -91,7 +93,8 @@ TEST_F(BucketLoadTest, ReadsAForeignGzipStream) {
 }
 
 TEST_F(BucketLoadTest, TypesStoredNumbersByTheirText) {
-    Prefs().SetString(kGameplayBucket, CompressedEntry(R"({"a": 1234567890, "b": 12345678901, "c": 2.5})"));
+    Prefs().SetString(kGameplayBucket,
+                      CompressedEntry(R"({"a": 1234567890, "b": 12345678901, "c": 2.5})"));
     SaveDataManager& store = Boot();
     const OBCore::BucketBase& bucket = *store.FindBucketForKey(kLevel);
     EXPECT_TRUE(bucket.FindValue("a")->Is<std::int32_t>());

@@ -59,9 +59,10 @@ TEST(JsonSerializerEncode, WritesTheSavedFormatByteForByte) {
         {"nul", std::string("a\0b", 3), R"("a\u0000b")"},
         {"non-ASCII as UTF-16 units", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80",
          R"("\u00e9\u20ac\ud83d\ude00")"},
-        {"invalid UTF-8", "a\xFF"
-                          "b\xE2\x82"
-                          "c\xED\xA0\x80",
+        {"invalid UTF-8",
+         "a\xFF"
+         "b\xE2\x82"
+         "c\xED\xA0\x80",
          R"("a\ufffdb\ufffdc\ufffd\ufffd\ufffd")"},
         {"escaped key", Table({{"k\"\n", 1}}), R"({"k\"\n":1})"},
     };
@@ -125,10 +126,11 @@ TEST(JsonSerializerDecode, ReadsStringsWithEveryEscape) {
         {R"("\u00e9\u20AC\ud83d\ude00")", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
         {R"("\u0000")", std::string(1, '\0')},
         {"\"\xC3\xA9 raw\"", "\xC3\xA9 raw"},
-        {R"("\ud83dx")", "\xEF\xBF\xBDx"},               // high surrogate alone
-        {R"("\ude00")", "\xEF\xBF\xBD"},                 // low surrogate alone
-        {R"("\ud83d\u0041")", "\xEF\xBF\xBD"
-                              "A"},  // high surrogate before a non-surrogate escape
+        {R"("\ud83dx")", "\xEF\xBF\xBDx"},  // high surrogate alone
+        {R"("\ude00")", "\xEF\xBF\xBD"},    // low surrogate alone
+        {R"("\ud83d\u0041")",
+         "\xEF\xBF\xBD"
+         "A"},  // high surrogate before a non-surrogate escape
     };
     for (const auto& [text, expected] : cases) {
         SCOPED_TRACE(text);
@@ -145,11 +147,10 @@ TEST(JsonSerializerDecode, ReadsObjectsAndArrays) {
         "\"b\":{\"c\":-3}, \"a2\":1, \"a2\":2 }\n ",
         success);
     EXPECT_TRUE(success);
-    EXPECT_EQ(value,
-              JsonValue(Table({{"a", ArrayList{1, 2.5f, "x", true, false, nullptr, Hashtable{},
-                                                ArrayList{}}},
-                               {"b", Table({{"c", -3}})},
-                               {"a2", 2}})));  // a repeated key: the last value counts
+    EXPECT_EQ(value, JsonValue(Table({{"a", ArrayList{1, 2.5f, "x", true, false, nullptr,
+                                                      Hashtable{}, ArrayList{}}},
+                                      {"b", Table({{"c", -3}})},
+                                      {"a2", 2}})));  // a repeated key: the last value counts
     EXPECT_TRUE(JsonSerializer::JsonDecode(NestedText(JsonSerializer::MAX_DEPTH)).Is<ArrayList>());
 }
 
@@ -215,16 +216,9 @@ TEST(JsonSerializerDecode, ReadsBytesAsAscii) {
 // its text gives it (3.0 is written "3" and reads as an integer).
 TEST(JsonSerializerRoundTrip, EveryFloatSurvives) {
     std::mt19937 random(20240601);
-    std::vector<float> floats = {0.1f,
-                                 FLT_MAX,
-                                 -FLT_MAX,
-                                 FLT_MIN,
-                                 std::numeric_limits<float>::denorm_min(),
-                                 16777217.0f,
-                                 1e10f,
-                                 1e15f,
-                                 1e16f,
-                                 123456.789f};
+    std::vector<float> floats = {
+        0.1f,        FLT_MAX, -FLT_MAX, FLT_MIN, std::numeric_limits<float>::denorm_min(),
+        16777217.0f, 1e10f,   1e15f,    1e16f,   123456.789f};
     while (floats.size() < 200000) {
         const float f = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
         if (std::isfinite(f))

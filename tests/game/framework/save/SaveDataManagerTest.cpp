@@ -102,13 +102,17 @@ TEST_F(SaveDataManagerTest, FreshInstallReadsDefaultsAndWritesNothing) {
 TEST_F(SaveDataManagerTest, EveryValueTypeRoundTrips) {
     const std::vector<int> ints = {std::numeric_limits<int>::min(), -1, 0, 1234567890,
                                    std::numeric_limits<int>::max()};
-    const std::vector<std::int64_t> longs = {9007199254740993, std::numeric_limits<std::int64_t>::min(),
+    const std::vector<std::int64_t> longs = {9007199254740993,
+                                             std::numeric_limits<std::int64_t>::min(),
                                              std::numeric_limits<std::int64_t>::max(), -1, 0};
-    const std::vector<float> floats = {0.1f,  -2.5f, 3.0f, 1e15f, FLT_MAX,
-                                       std::numeric_limits<float>::denorm_min()};
-    const std::vector<std::string> strings = {
-        "", "plain", "quote \" backslash \\ slash /", "lines\n\r\ttab", std::string("\0\x01\x7f", 3),
-        "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"};
+    const std::vector<float> floats = {0.1f,  -2.5f,   3.0f,
+                                       1e15f, FLT_MAX, std::numeric_limits<float>::denorm_min()};
+    const std::vector<std::string> strings = {"",
+                                              "plain",
+                                              "quote \" backslash \\ slash /",
+                                              "lines\n\r\ttab",
+                                              std::string("\0\x01\x7f", 3),
+                                              "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"};
     const std::vector<std::string> stringList = {"a", "", "\"quoted\"", "\xC3\xA9"};
     const std::vector<int> intList = {1, -2, std::numeric_limits<int>::max()};
     const std::vector<float> floatList = {0.1f, -0.0f};
@@ -184,7 +188,8 @@ TEST_F(SaveDataManagerTest, SubKeysNameSeparateValues) {
     EXPECT_EQ(store.GetInt(kUpgrade, "speed", 0), 2);
     EXPECT_EQ(store.GetInt(kUpgrade, "magnet", 0), 0);
     EXPECT_EQ(store.GetInt("upgrade_purchased", "", 9), 9);
-    EXPECT_TRUE(store.FindBucketForKey(kUpgrade)->GetData().Contains("upgrade_manager_upgradespeed"));
+    EXPECT_TRUE(
+        store.FindBucketForKey(kUpgrade)->GetData().Contains("upgrade_manager_upgradespeed"));
 }
 
 TEST_F(SaveDataManagerTest, GetBoolIsTrueExactlyForOne) {
@@ -194,8 +199,8 @@ TEST_F(SaveDataManagerTest, GetBoolIsTrueExactlyForOne) {
         bool expected;
     };
     const Case cases[] = {
-        {2, true, false}, {1, false, true},     {0, true, false},
-        {-1, true, false}, {"1", true, true},   {"1", false, false},  // another type: default
+        {2, true, false},     {1, false, true},  {0, true, false},
+        {-1, true, false},    {"1", true, true}, {"1", false, false},  // another type: default
         {1.0f, false, false},
     };
     SaveDataManager& store = Boot();
@@ -239,7 +244,7 @@ TEST_F(SaveDataManagerTest, EarlierPreferenceEntriesAreReadUntilTheBucketHoldsAV
     EXPECT_FALSE(store.GetBool("haptic_enabled", "", true));
     EXPECT_EQ(store.GetFloat("progress_reward_current_progress", "client", 0), 0.25f);
     EXPECT_EQ(store.GetString("current_cosmetic", "", ""), "hat");
-    EXPECT_EQ(store.GetLong("simple_bank_money", "", -1), -1);  // no fallback for longs
+    EXPECT_EQ(store.GetLong("simple_bank_money", "", -1), -1);      // no fallback for longs
     EXPECT_EQ(store.GetInt("progress_manager_stage", "", -1), -1);  // entry of another type
 
     store.SetInt(kLevel, "", 9);
@@ -380,8 +385,9 @@ TEST_F(SaveDataManagerTest, NonFiniteFloatsAreRefused) {
     SaveDataManager& store = Boot();
     store.SetFloat("progress_reward_current_progress", "a", 0.5f);
     host::LogCapture log;
-    for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                      -std::numeric_limits<float>::infinity()})
+    for (float bad :
+         {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+          -std::numeric_limits<float>::infinity()})
         store.SetFloat("progress_reward_current_progress", "a", bad);
     EXPECT_EQ(log.Count(host::LogLevel::Error, "progress_reward_current_progressa"), 3);
     EXPECT_EQ(store.GetFloat("progress_reward_current_progress", "a", 0), 0.5f);

@@ -26,7 +26,8 @@ inline constexpr const char* kGameplayBucket = "BUCKET_GAMEPLAYSUBMODULE";
 class SaveStoreFixture : public ::testing::Test {
 protected:
     SaveStoreFixture() {
-        m_interface = m_engine.CreateGameObject("SaveData")->AddComponent<ProjectSaveDataInterface>();
+        m_interface =
+            m_engine.CreateGameObject("SaveData")->AddComponent<ProjectSaveDataInterface>();
         m_prefs = std::make_unique<host::Preferences>(PrefsFile());
     }
 
