@@ -4,12 +4,12 @@
 #include "game/core-gameplay/ColourTargets.h"
 #include "game/core-gameplay/GameplayEvents.h"
 #include "game/core-gameplay/GameplaySounds.h"
+#include "game/core-gameplay/GateDoors.h"
 #include "game/core-gameplay/ObjectPath.h"
 #include "game/framework/audio/AudioSoundList.h"
 #include "game/framework/audio/ProjectAudioChannels.h"
 #include "host/core/GameObject.h"
 #include "host/core/Log.h"
-#include "host/core/Time.h"
 #include "host/data/Reflection.h"
 #include "host/path/PathFollower.h"
 #include "host/physics/Collider.h"
@@ -41,17 +41,11 @@ void Gate::Reflect(host::TypeBuilder<Gate>& type) {
 }
 
 void Gate::OnCreate() {
-    if (!m_leftGate || !m_rightGate) {
-        host::Log::Error("Gate of " + QuotedObjectPath(GetGameObject()) + ": field \"" +
-                             (m_leftGate ? "m_rightGate" : "m_leftGate") +
-                             "\" names no door object; that door stays where it is",
-                         this);
-    }
-    const host::Vector3 offset(m_openOffset, 0, 0);
-    m_initiPositionLeft = m_leftGate ? m_leftGate->GetTransform().Position() : host::Vector3();
-    m_initiPositionRight = m_rightGate ? m_rightGate->GetTransform().Position() : host::Vector3();
-    m_openPositionLeft = m_initiPositionLeft - offset;
-    m_openPositionRight = m_initiPositionRight + offset;
+    const DoorPositions doors = MeasureDoors(*this, "Gate", m_leftGate, m_rightGate, m_openOffset);
+    m_initiPositionLeft = doors.closedLeft;
+    m_initiPositionRight = doors.closedRight;
+    m_openPositionLeft = doors.openLeft;
+    m_openPositionRight = doors.openRight;
 
     m_trigger = GetGameObject().GetComponent<host::Collider>();
     if (!m_trigger) {
@@ -136,18 +130,8 @@ void Gate::StartSlides(host::Vector3 fromLeft, host::Vector3 toLeft, host::Vecto
 host::Routine Gate::Transition(host::Ref<host::GameObject> target, host::Vector3 start,
                                host::Vector3 end, float time, host::AnimationCurve curve,
                                bool closed) {
-    float timer = 0;
     m_closed = false;
-    while (timer < time) {
-        timer += host::Time::DeltaTime();
-        if (target) {
-            const float k = host::Mathf::Clamp01(timer / time);
-            target->GetTransform().SetPosition(host::Vector3::Lerp(start, end, curve.Evaluate(k)));
-        }
-        co_await host::next_frame();
-    }
-    if (target)
-        target->GetTransform().SetPosition(end);
+    co_await SlideDoor(std::move(target), start, end, time, std::move(curve));
     m_closed = closed;
 }
 

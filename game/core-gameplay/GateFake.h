@@ -41,8 +41,6 @@ protected:
 
 private:
     void StartSlides(bool opening, float time);
-    host::Routine Transition(host::Ref<host::GameObject> target, host::Vector3 start,
-                             host::Vector3 end, float time, host::AnimationCurve curve);
 
     float m_openTime = 0;
     float m_closeTime = 0;
