@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/GameSession.h"
+#include "e2e/SessionSteps.h"
 #include "game/core-gameplay/Character.h"
 #include "game/core-gameplay/GameManager.h"
 #include "game/core-gameplay/GameplayEvents.h"
@@ -29,7 +30,6 @@ namespace jump_loop {
 
 class JumpLoopTest : public ::testing::Test {
 protected:
-    static constexpr float kDt = 1.0f / 60.0f;
     // Held frames of a full charge (the speed is full after about 0.84 s).
     static constexpr int kFullCharge = 60;
 
@@ -64,22 +64,14 @@ protected:
     Character* Animal() { return Game().CurrentCharacter(); }
     float AnimalY() { return Animal()->GetTransform().Position().y; }
 
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i)
-            session->Step(kDt);
-    }
+    void Frames(int n) { e2e::StepFrames(*session, n); }
     // Runs frames until `done` holds (checked after each frame); false after `limit` frames.
     bool RunUntil(const std::function<bool()>& done, int limit) {
-        for (int i = 0; i < limit; ++i) {
-            session->Step(kDt);
-            if (done())
-                return true;
-        }
-        return false;
+        return e2e::StepUntil(*session, done, limit);
     }
 
     // The pointer in the middle of the screen, as a finger would.
-    host::Vector2 Centre() const { return {360, 640}; }
+    host::Vector2 Centre() const { return e2e::kScreenCentre; }
     void Press() { Engine().Pointer().Press(Centre()); }
     void Release() { Engine().Pointer().Release(Centre()); }
     // Presses, holds for `frames` frames and releases.

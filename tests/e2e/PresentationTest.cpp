@@ -15,6 +15,7 @@
 
 #include "app/GameSession.h"
 #include "app/Report.h"
+#include "e2e/SessionSteps.h"
 #include "game/core-gameplay/CameraController.h"
 #include "game/core-gameplay/Character.h"
 #include "game/core-gameplay/GameManager.h"
@@ -48,7 +49,6 @@ namespace {
 
 using Channels = ProjectAudioChannels;
 
-constexpr float kDt = 1.0f / 60.0f;
 constexpr int kSecond = 60;
 
 // Where the screenshots go: beside the executable in the build folder.
@@ -142,20 +142,12 @@ protected:
         return paths.empty() ? "" : paths.back();
     }
 
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i)
-            session->Step(kDt);
-    }
+    void Frames(int n) { e2e::StepFrames(*session, n); }
     bool RunUntil(const std::function<bool()>& done, int limit) {
-        for (int i = 0; i < limit; ++i) {
-            session->Step(kDt);
-            if (done())
-                return true;
-        }
-        return false;
+        return e2e::StepUntil(*session, done, limit);
     }
-    void Press() { Engine().Pointer().Press({360, 640}); }
-    void Release() { Engine().Pointer().Release({360, 640}); }
+    void Press() { Engine().Pointer().Press(e2e::kScreenCentre); }
+    void Release() { Engine().Pointer().Release(e2e::kScreenCentre); }
     void Tap() {
         Press();
         Release();

@@ -9,9 +9,9 @@
 #include <sstream>
 #include <string>
 
-#include "RunGatehopSlow.h"
 #include "app/GameSession.h"
 #include "app/LevelCheck.h"
+#include "e2e/RunGatehop.h"
 #include "game/autoplay/AutoPlayer.h"
 #include "game/core-gameplay/GameManager.h"
 #include "game/level-streaming/Chunk.h"
@@ -25,8 +25,8 @@ namespace {
 
 TEST(LevelCheckTest, TheFirstFiftyLevelsArePassedDyingOnFewerThanOneInFive) {
     testing_support::TempDir dir;
-    const slow::RunResult r = slow::RunGatehop("--check-levels 0-49 --attempts 3 --data-dir '" +
-                                               dir.Path().string() + "'");
+    const e2e::RunResult r = e2e::RunGatehop("--check-levels 0-49 --attempts 3 --data-dir '" +
+                                             dir.Path().string() + "'");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     const std::regex line(R"(level +(\d+) +chunks (\d+) +attempts (\d+) +(passed|NOT PASSED))");
     int levels = 0, withDeaths = 0;
@@ -129,11 +129,11 @@ namespace {
 
 TEST(LevelCheckTest, BadRangesAreRefusedWithCodeTwo) {
     for (const char* range : {"5-2", "x-3", "-1-4", "7", "2-"}) {
-        const slow::RunResult r = slow::RunGatehop(std::string("--check-levels ") + range);
+        const e2e::RunResult r = e2e::RunGatehop(std::string("--check-levels ") + range);
         EXPECT_EQ(r.exitCode, 2) << range << "\n" << r.output;
         EXPECT_NE(r.output.find("--check-levels"), std::string::npos) << r.output;
     }
-    EXPECT_EQ(slow::RunGatehop("--check-levels 0-1 --attempts 0").exitCode, 2);
+    EXPECT_EQ(e2e::RunGatehop("--check-levels 0-1 --attempts 0").exitCode, 2);
 }
 
 TEST(LevelCheckTest, ALevelNotFinishedInTimeIsReportedNotPassed) {
