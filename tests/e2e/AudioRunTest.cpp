@@ -15,15 +15,20 @@ using e2e::Quoted;
 using e2e::RunGatehop;
 using e2e::RunResult;
 
-TEST(AudioRunTest, RecordsEveryMixedFrameOfAHeadlessRun) {
+// Runs `frames` headless frames recording the mix; the recording, read back.
+void RecordRun(int frames, host::WavData& data) {
     testing_support::TempDir dir;
     const auto wav = dir.Path() / "run.wav";
-    RunResult r = RunGatehop("--headless --frames 120 --data-dir " + Quoted(dir.Path()) +
-                             " --record-audio " + Quoted(wav));
+    RunResult r = RunGatehop("--headless --frames " + std::to_string(frames) + " --data-dir " +
+                             Quoted(dir.Path()) + " --record-audio " + Quoted(wav));
     ASSERT_EQ(r.exitCode, 0) << r.output;
-    host::WavData data;
     std::string error;
     ASSERT_TRUE(host::ReadWav(wav, data, &error)) << error << "\n" << r.output;
+}
+
+TEST(AudioRunTest, RecordsEveryMixedFrameOfAHeadlessRun) {
+    host::WavData data;
+    ASSERT_NO_FATAL_FAILURE(RecordRun(120, data));
     EXPECT_EQ(data.channels, 2);
     EXPECT_EQ(data.sampleRate, host::AudioSystem::kSampleRate);
     // Headless frames of 1/60 s mix 735 samples each, and the file is complete.
@@ -31,14 +36,8 @@ TEST(AudioRunTest, RecordsEveryMixedFrameOfAHeadlessRun) {
 }
 
 TEST(AudioRunTest, TheBootStartsTheBaseMusicLayer) {
-    testing_support::TempDir dir;
-    const auto wav = dir.Path() / "music.wav";
-    RunResult r = RunGatehop("--headless --frames 180 --data-dir " + Quoted(dir.Path()) +
-                             " --record-audio " + Quoted(wav));
-    ASSERT_EQ(r.exitCode, 0) << r.output;
     host::WavData data;
-    std::string error;
-    ASSERT_TRUE(host::ReadWav(wav, data, &error)) << error << "\n" << r.output;
+    ASSERT_NO_FATAL_FAILURE(RecordRun(180, data));
     ASSERT_EQ(data.channels, 2);
     // The run's last second: the music plays on without a touch.
     const int64_t second = host::AudioSystem::kSampleRate;
