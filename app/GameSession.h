@@ -1,6 +1,7 @@
 #pragma once
-// One run of the game: the engine with its preferences, scene manager and the
-// registered types, booted into the first scene. Used by the executable and
+// One run of the game: the registered types and an engine built from the
+// session's config (preferences file, audio output, scenes, physics), booted
+// into the first scene. Used by the executable and
 // by end-to-end tests, which drive it frame by frame.
 
 #include <filesystem>
@@ -9,13 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "host/audio/AudioSystem.h"
 #include "host/core/Engine.h"
-
-namespace host {
-class AudioSystem;
-class SceneManager;
-class PhysicsWorld;
-}  // namespace host
+#include "host/scene/SceneManager.h"
 
 namespace gatehop {
 
@@ -35,8 +32,8 @@ public:
 
     host::Engine& GetEngine() { return *m_engine; }
     const host::Engine& GetEngine() const { return *m_engine; }
-    host::SceneManager& Scenes() { return *m_scenes; }
-    host::AudioSystem& Audio() { return *m_audio; }
+    host::SceneManager& Scenes() { return *m_engine->Scenes(); }
+    host::AudioSystem& Audio() { return *m_engine->Audio(); }
     std::vector<std::string> LoadedSceneNames() const;
     int Width() const { return m_config.width; }
     int Height() const { return m_config.height; }
@@ -49,9 +46,6 @@ public:
 private:
     SessionConfig m_config;
     std::unique_ptr<host::Engine> m_engine;
-    std::unique_ptr<host::AudioSystem> m_audio;
-    std::unique_ptr<host::SceneManager> m_scenes;
-    std::unique_ptr<host::PhysicsWorld> m_physics;
 };
 
 }  // namespace gatehop

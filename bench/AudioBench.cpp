@@ -15,8 +15,8 @@
 namespace {
 
 void BM_MixOneSecondOfEightSources(benchmark::State& state) {
-    host::Engine engine;
-    host::AudioSystem audio(engine, {host::AudioOutput::Offline, 0.0});
+    host::Engine engine(host::EngineConfig{}.WithAudio({host::AudioOutput::Offline, 0.0}));
+    host::AudioSystem& audio = *engine.Audio();
     auto mixer = host::AudioMixer::Create("bench");
     std::vector<std::shared_ptr<host::AudioMixerGroup>> groups;
     for (const char* name : {"Music", "SFX", "Music2", "Music3", "Jump", "Misc", "Fireworks"})

@@ -34,7 +34,6 @@ void Populate(host::Engine& engine, bool ticking) {
 
 void RunEmptyFrames(benchmark::State& state, bool ticking) {
     host::Engine engine;
-    host::SceneManager scenes(engine);
     Populate(engine, ticking);
     engine.RunFrame(kHeadlessFrame);  // starts run once, outside the measurement
     if (engine.LiveObjectCount() < kLiveObjects) {

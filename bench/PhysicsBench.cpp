@@ -22,7 +22,7 @@ constexpr float kStep = 0.02f;
 
 struct Stage {
     host::Engine engine;
-    host::PhysicsWorld world{engine};
+    host::PhysicsWorld& world = *engine.Physics();
     std::vector<host::GameObject*> floors;
 
     Stage() {

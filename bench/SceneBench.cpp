@@ -66,7 +66,7 @@ bool Fits(benchmark::State& state, const TreeSize& size, int objects, int compon
 struct SceneRig {
     benchtypes::BenchData data;
     host::Engine engine;
-    host::SceneManager scenes{engine};
+    host::SceneManager& scenes = *engine.Scenes();
 
     SceneRig() { engine.SetActiveScene(engine.CreateScene("Main")); }
 

@@ -71,7 +71,7 @@ void Character::OnInput(TouchArea::PressType press) {
 void Character::OnUpdate() {
     if (m_killed || m_jumping || !m_chargingJump)
         return;
-    const host::PointerInput& pointer = host::Engine::Current()->Pointer();
+    const host::PointerInput& pointer = GetGameObject().GetEngine().Pointer();
     if (pointer.GetDown()) {
         if (m_dottedLine)
             m_dottedLine->GetGameObject().SetActive(true);

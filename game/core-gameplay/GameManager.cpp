@@ -72,7 +72,7 @@ void GameManager::Init() {
     InitialLevelLoad();
     // The first animal is created in a streamer callback, a frame later, so it
     // already uses this value.
-    m_currentCharacterCount = host::Engine::Current()->Prefs().GetInt(CHARACTER_KEY, 0);
+    m_currentCharacterCount = GetGameObject().GetEngine().Prefs().GetInt(CHARACTER_KEY, 0);
 }
 
 void GameManager::OnDestroy() {
@@ -256,7 +256,7 @@ void GameManager::TrySwapCharacter() {
     m_currentCharacterCount += 1;
     if (m_currentCharacterCount >= static_cast<int32_t>(m_characters.size()))
         m_currentCharacterCount = 0;
-    host::Engine::Current()->Prefs().SetInt(CHARACTER_KEY, m_currentCharacterCount);
+    GetGameObject().GetEngine().Prefs().SetInt(CHARACTER_KEY, m_currentCharacterCount);
 }
 
 // ---------------------------------------------------------------- death and restart

@@ -73,7 +73,7 @@ void LevelUi::Rebuild() {
     if (host::Transform* container = m_pipContainer.Get()) {
         const std::vector<host::Transform*> pips = container->Children();
         for (auto it = pips.rbegin(); it != pips.rend(); ++it)
-            host::Engine::Current()->Destroy(&(*it)->GetGameObject());
+            GetGameObject().GetEngine().Destroy(&(*it)->GetGameObject());
     }
     const int32_t n = GateCount();
     const int32_t level = OBGameplay::GameProgressManager::CurrentLevel();

@@ -24,8 +24,7 @@ void TouchArea::OnPointerUp(host::PointerEventData&) {
 void TouchArea::OnUpdate() {
     if (!m_workInScreenTransition || !s_pressed)
         return;
-    host::Engine* engine = host::Engine::Current();
-    if (!engine || !engine->Pointer().GetUp())
+    if (!GetGameObject().GetEngine().Pointer().GetUp())
         return;
     s_pressed = false;
     m_workInScreenTransition = false;

@@ -278,7 +278,7 @@ void ScenarioManager::Init() {
 }
 
 void ScenarioManager::PreloadScenes() const {
-    host::SceneManager* scenes = host::SceneManager::Current();
+    host::SceneManager* scenes = GetGameObject().GetEngine().Scenes();
     if (!scenes)
         return;
     std::set<std::string> names;
@@ -313,7 +313,7 @@ void ScenarioManager::LoadChunk(std::string_view sceneName, int32_t scenarioInde
     if (sceneName.empty())
         return;
     m_loadedChunkNames[scenarioIndex].emplace_back(sceneName);
-    host::SceneManager* scenes = host::SceneManager::Current();
+    host::SceneManager* scenes = GetGameObject().GetEngine().Scenes();
     if (!scenes) {
         host::Log::Error("no scene manager to load chunk scene \"" + std::string(sceneName) + "\"",
                          this);
@@ -339,7 +339,7 @@ void ScenarioManager::UnloadScenario(int32_t index) {
         index >= length) {
         records.push_back(length - 1);
     }
-    host::SceneManager* scenes = host::SceneManager::Current();
+    host::SceneManager* scenes = GetGameObject().GetEngine().Scenes();
     for (int32_t record : records) {
         auto names = m_loadedChunkNames.find(record);
         if (names == m_loadedChunkNames.end())

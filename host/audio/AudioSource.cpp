@@ -19,7 +19,8 @@ AudioSource* AudioSource::PlayClipAtPoint(AudioClipPtr clip, Vector3 position, f
                                           std::shared_ptr<AudioMixerGroup> group) {
     if (!clip)
         return nullptr;
-    if (!AudioSystem::Current() || !Engine::Current()) {
+    Engine* engine = Engine::Current();
+    if (!engine || !engine->Audio()) {
         Log::Warning("clip '" + clip->Name() + "' not played: no audio system runs");
         return nullptr;
     }
@@ -50,7 +51,7 @@ void AudioSource::OnDestroy() {
 
 void AudioSource::Attach() {
     if (!m_system) {
-        if (AudioSystem* system = AudioSystem::Current())
+        if (AudioSystem* system = GetGameObject().GetEngine().Audio())
             system->Register(*this);
     }
     if (m_system && m_group) {

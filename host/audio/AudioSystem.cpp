@@ -13,8 +13,6 @@ namespace host {
 
 namespace {
 
-AudioSystem* g_current = nullptr;
-
 constexpr int kBlockFrames = 256;  // gains ramp over one block
 constexpr int kDeviceBufferFrames = 512;
 constexpr double kMaxRetryDelay = 30;  // seconds between reopen attempts at most
@@ -61,9 +59,7 @@ void MixVoice(AudioSource::Voice& v, double step, bool loop, float g0, float g1,
 
 }  // namespace
 
-AudioSystem::AudioSystem(Engine& engine, AudioConfig config)
-    : m_engine(engine), m_config(config), m_previous(g_current) {
-    g_current = this;
+AudioSystem::AudioSystem(Engine& engine, AudioConfig config) : m_engine(engine), m_config(config) {
     m_engine.AddHook(this);
     if (m_config.output == AudioOutput::Device)
         OpenDevice();
@@ -79,12 +75,6 @@ AudioSystem::~AudioSystem() {
         s->Stop();
     }
     m_engine.RemoveHook(this);
-    if (g_current == this)
-        g_current = m_previous;
-}
-
-AudioSystem* AudioSystem::Current() {
-    return g_current;
 }
 
 // ---------------------------------------------------------------- sources and mixers

@@ -28,7 +28,8 @@
 // the output. Gain changes are ramped over a block of 256 samples so they do
 // not click. The result is clamped to -1..1.
 //
-// Create it after the engine and destroy it before.
+// The engine builds it when its config asks for audio (EngineConfig::audio)
+// and destroys it after every object; reach it through Engine::Audio().
 
 #include <cstdint>
 #include <filesystem>
@@ -36,6 +37,7 @@
 #include <span>
 #include <vector>
 
+#include "host/audio/AudioConfig.h"
 #include "host/audio/AudioMixer.h"
 #include "host/audio/WavFile.h"
 #include "host/core/Engine.h"
@@ -46,16 +48,6 @@ namespace host {
 
 class AudioSource;
 
-// Where the mixed output goes (see the top of this file).
-enum class AudioOutput { Device, Offline };
-
-// How an AudioSystem runs.
-struct AudioConfig {
-    AudioOutput output = AudioOutput::Device;
-    // Offline: seconds of output kept for OfflineOutput; later output is mixed but not kept.
-    double offlineKeepSeconds = 60.0;
-};
-
 class AudioSystem final : public EngineHook {
 public:
     static constexpr int kSampleRate = 44100;
@@ -64,14 +56,9 @@ public:
     static constexpr double kLatencyTargetSeconds = 0.05;
     static constexpr double kLatencyMaxSeconds = 0.06;
 
-    // Hooks into `engine`; with Device output opens the default device (or runs silent).
-    explicit AudioSystem(Engine& engine, AudioConfig config = {});
     ~AudioSystem() override;
     AudioSystem(const AudioSystem&) = delete;
     AudioSystem& operator=(const AudioSystem&) = delete;
-
-    // The running audio system (the most recently made live one), or none.
-    static AudioSystem* Current();
 
     // The output chosen at construction.
     AudioOutput Output() const { return m_config.output; }
@@ -121,6 +108,10 @@ public:
 
 private:
     friend class AudioSource;
+    friend class Engine;
+    // Hooks into `engine`; with Device output opens the default device (or runs silent).
+    AudioSystem(Engine& engine, AudioConfig config);
+
     struct MixerState {
         std::weak_ptr<AudioMixer> mixer;
         std::vector<std::vector<float>> buses;  // by group index, one block each
@@ -147,7 +138,6 @@ private:
 
     Engine& m_engine;
     AudioConfig m_config;
-    AudioSystem* m_previous = nullptr;
     std::vector<AudioSource*> m_sources;  // registration order: the mixing order
     std::vector<MixerState> m_mixers;
     std::vector<float> m_block;  // one frame's output

@@ -21,8 +21,8 @@ void Component::SetEnabled(bool enabled) {
     if (m_enabled == enabled)
         return;
     m_enabled = enabled;
-    if (Engine* e = Engine::Current())
-        e->OnEnabledChanged(*this);
+    if (m_gameObject)
+        m_gameObject->GetEngine().OnEnabledChanged(*this);
 }
 
 bool Component::IsActiveAndEnabled() const {
@@ -34,22 +34,21 @@ RoutineHandle Component::StartRoutine(Routine routine) {
         Log::Error("a routine cannot start on an inactive or destroyed object", this);
         return {};
     }
-    return Engine::Current()->StartRoutine(*this, std::move(routine));
+    return m_gameObject->GetEngine().StartRoutine(*this, std::move(routine));
 }
 
 void Component::StopRoutine(RoutineHandle handle) {
-    if (Engine* e = Engine::Current())
-        e->StopRoutine(handle);
+    if (m_gameObject)
+        m_gameObject->GetEngine().StopRoutine(handle);
 }
 
 void Component::StopAllRoutines() {
-    if (Engine* e = Engine::Current())
-        e->StopRoutinesOf(*this);
+    if (m_gameObject)
+        m_gameObject->GetEngine().StopRoutinesOf(*this);
 }
 
 bool Component::IsRoutineRunning(RoutineHandle handle) const {
-    Engine* e = Engine::Current();
-    return e && e->IsRoutineRunning(handle);
+    return m_gameObject && m_gameObject->GetEngine().IsRoutineRunning(handle);
 }
 
 }  // namespace host

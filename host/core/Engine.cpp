@@ -2,15 +2,40 @@
 
 #include <algorithm>
 
+#include "host/audio/AudioSystem.h"
 #include "host/core/Log.h"
 #include "host/core/RoutineState.h"
+#include "host/physics/PhysicsWorld.h"
 #include "host/platform/PointerInput.h"
 #include "host/platform/Preferences.h"
+#include "host/scene/SceneManager.h"
+#include "host/ui/EventSystem.h"
 
 namespace host {
 
 namespace {
-Engine* g_current = nullptr;
+// Live engines, oldest first; the newest is Current(). A list, so engines may
+// be destroyed in any order.
+std::vector<Engine*>& LiveEngines() {
+    static std::vector<Engine*> engines;
+    return engines;
+}
+
+// The engine whose frame, callbacks or routine runs on this thread now: the
+// static entry points answer for it, whichever engine is newest.
+thread_local Engine* t_running = nullptr;
+
+// Marks `engine` as the running one for a scope (nested scopes restore).
+class RunningScope {
+public:
+    explicit RunningScope(Engine* engine) : m_outer(t_running) { t_running = engine; }
+    ~RunningScope() { t_running = m_outer; }
+    RunningScope(const RunningScope&) = delete;
+    RunningScope& operator=(const RunningScope&) = delete;
+
+private:
+    Engine* m_outer;
+};
 
 // Weak snapshot of a list, so callbacks may change the list while it is walked.
 template <class T, class List>
@@ -43,8 +68,7 @@ void CollectSubtree(GameObject& root, std::vector<GameObject*>& out) {
 Engine::Engine(EngineConfig config)
     : m_config(config),
       m_pointer(std::make_unique<PointerInput>()),
-      m_prefs(std::make_unique<Preferences>(std::filesystem::path{})),
-      m_previous(g_current) {
+      m_prefs(std::make_unique<Preferences>(config.prefsFile)) {
     m_time.fixedDeltaTime = config.fixedDeltaTime;
     m_time.maximumDeltaTime = config.maximumDeltaTime;
     m_persistentOwned = std::make_unique<Scene>();
@@ -52,10 +76,18 @@ Engine::Engine(EngineConfig config)
     m_persistentOwned->name = "Persistent";
     m_persistentOwned->isLoaded = true;
     m_persistentScene = m_persistentOwned.get();
-    g_current = this;
+    LiveEngines().push_back(this);
+    // The fixed build order; the destructor undoes it in reverse.
+    if (m_config.audio)
+        m_audio.reset(new AudioSystem(*this, *m_config.audio));
+    if (m_config.scenes)
+        m_sceneManager.reset(new SceneManager(*this));
+    if (m_config.physics)
+        m_physics.reset(new PhysicsWorld(*this, *m_config.physics));
 }
 
 Engine::~Engine() {
+    RunningScope running(this);
     m_shuttingDown = true;
     // Destroy every object with its callbacks, so components unsubscribe from
     // static events before the process moves on.
@@ -70,13 +102,32 @@ Engine::~Engine() {
         state->root = {};
     }
     m_routines.clear();
+    // Every component has left its subsystem in its disable and destroy calls;
+    // the subsystems go before the objects' memory does.
+    m_physics.reset();
+    m_sceneManager.reset();
+    m_audio.reset();
     m_graveyard.clear();
     m_objects.clear();
-    g_current = m_previous;
+    std::erase(LiveEngines(), this);
 }
 
 Engine* Engine::Current() {
-    return g_current;
+    if (t_running)
+        return t_running;
+    const auto& engines = LiveEngines();
+    return engines.empty() ? nullptr : engines.back();
+}
+
+EventSystem* Engine::UiEvents() const {
+    if (!m_config.uiEvents)
+        return nullptr;
+    auto* events = static_cast<EventSystem*>(m_uiEvents.Get());
+    return events && events->IsActiveAndEnabled() ? events : nullptr;
+}
+
+void Engine::SetUiEvents(EventSystem* events) {
+    m_uiEvents = events;
 }
 
 void Engine::SetPreferences(std::unique_ptr<Preferences> prefs) {
@@ -303,7 +354,7 @@ Scene* Engine::CreateScene(std::string name) {
     scene->name = std::move(name);
     scene->isLoaded = true;
     Scene* raw = scene.get();
-    m_scenes.push_back(std::move(scene));
+    m_sceneList.push_back(std::move(scene));
     if (!m_activeScene)
         m_activeScene = raw;
     return raw;
@@ -318,13 +369,13 @@ void Engine::RemoveScene(Scene* scene) {
             DestroyObjectNow(*go);
     }
     scene->isLoaded = false;
-    auto it = std::find_if(m_scenes.begin(), m_scenes.end(),
+    auto it = std::find_if(m_sceneList.begin(), m_sceneList.end(),
                            [&](const auto& s) { return s.get() == scene; });
-    if (it == m_scenes.end())
+    if (it == m_sceneList.end())
         return;
-    m_scenes.erase(it);
+    m_sceneList.erase(it);
     if (m_activeScene == scene)
-        m_activeScene = m_scenes.empty() ? nullptr : m_scenes.front().get();
+        m_activeScene = m_sceneList.empty() ? nullptr : m_sceneList.front().get();
 }
 
 void Engine::SetActiveScene(Scene* scene) {
@@ -487,6 +538,7 @@ void Engine::RunPhase(uint8_t step) {
 // ---------------------------------------------------------------- frame loop
 
 void Engine::RunFrame(float unscaledDelta) {
+    RunningScope running(this);
     float dt = std::clamp(unscaledDelta, 0.0f, m_time.maximumDeltaTime);
     m_time.frameCount += 1;
     m_time.unscaledDeltaTime = dt;
@@ -531,6 +583,7 @@ void Engine::RunFrame(float unscaledDelta) {
 }
 
 void Engine::SendAppPause(bool paused) {
+    RunningScope running(this);
     for (auto& ref : LiveComponents(m_components)) {
         Component* c = ref.Get();
         if (c && c->m_created && c->m_gameObject->m_activeInHierarchy)
@@ -539,6 +592,7 @@ void Engine::SendAppPause(bool paused) {
 }
 
 void Engine::SendAppQuit() {
+    RunningScope running(this);
     if (m_quitSent)
         return;
     m_quitSent = true;
@@ -579,6 +633,7 @@ RoutineHandle Engine::StartRoutine(Component& owner, Routine routine) {
 }
 
 void Engine::ResumeRoutine(RoutineState& state) {
+    RunningScope running(this);
     RoutineState* previous = m_currentRoutine;
     m_currentRoutine = &state;
     state.running = true;

@@ -17,21 +17,29 @@
 // created during a phase join from the next phase that starts after them.
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "host/audio/AudioConfig.h"
 #include "host/core/Component.h"
 #include "host/core/GameObject.h"
 #include "host/core/Routine.h"
 #include "host/core/Scene.h"
 #include "host/core/Time.h"
+#include "host/physics/PhysicsConfig.h"
 
 namespace host {
 
+class AudioSystem;
+class EventSystem;
+class PhysicsWorld;
 class PointerInput;
 class Preferences;
+class SceneManager;
 
 // Extension point for the host's subsystems (scenes, physics, UI, audio).
 class EngineHook {
@@ -44,10 +52,46 @@ public:
     virtual void OnObjectDestroyed(GameObject& /*object*/) {}
 };
 
+// What an engine runs with. The engine builds its subsystems from it in one
+// fixed order (pointer, preferences, audio, scenes, physics) before any object
+// can exist, so no component ever meets a subsystem that comes later; it
+// destroys every object first and then the subsystems in reverse order.
 struct EngineConfig {
     float fixedDeltaTime = 0.02f;
     float maximumDeltaTime = 0.1f;
     int maxFixedStepsPerFrame = 8;
+    // The preferences file; empty: preferences in memory only.
+    std::filesystem::path prefsFile;
+    // The audio system and where its output goes; none: no audio (sources stay silent).
+    std::optional<AudioConfig> audio;
+    // The scene manager (loading scenes by name from the assets).
+    bool scenes = true;
+    // The physics world; none: bodies and colliders take part in nothing (logged once).
+    std::optional<PhysicsConfig> physics = PhysicsConfig{};
+    // Whether an enabled EventSystem component dispatches pointer events to the UI.
+    bool uiEvents = true;
+
+    // Copies with one choice changed: EngineConfig{}.WithAudio({...}).WithoutPhysics().
+    EngineConfig WithPrefsFile(std::filesystem::path file) const {
+        EngineConfig c = *this;
+        c.prefsFile = std::move(file);
+        return c;
+    }
+    EngineConfig WithAudio(AudioConfig config) const {
+        EngineConfig c = *this;
+        c.audio = config;
+        return c;
+    }
+    EngineConfig WithPhysics(PhysicsConfig config) const {
+        EngineConfig c = *this;
+        c.physics = config;
+        return c;
+    }
+    EngineConfig WithoutPhysics() const {
+        EngineConfig c = *this;
+        c.physics.reset();
+        return c;
+    }
 };
 
 class Engine {
@@ -57,8 +101,23 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    // The running engine (the most recently constructed live one).
+    // The running engine: the one whose frame, callbacks or routine runs on
+    // this thread now, otherwise the most recently constructed live one. Only
+    // the static entry points (time, object creation, singletons, Find
+    // helpers) use it; components reach their engine through their object.
     static Engine* Current();
+
+    const EngineConfig& Config() const { return m_config; }
+
+    // ---- subsystems (see EngineConfig); none when the config leaves one out
+    AudioSystem* Audio() const { return m_audio.get(); }
+    SceneManager* Scenes() const { return m_sceneManager.get(); }
+    PhysicsWorld* Physics() const { return m_physics.get(); }
+    // The event system that dispatches pointer events: the one enabled last,
+    // while it stays active and enabled; none otherwise or without uiEvents.
+    EventSystem* UiEvents() const;
+    // Called by an EventSystem when it is enabled.
+    void SetUiEvents(EventSystem* events);
 
     // ---- objects
     GameObject* CreateGameObject(std::string name, Scene* scene = nullptr);
@@ -106,7 +165,7 @@ public:
     Scene* ActiveScene() const { return m_activeScene; }
     void SetActiveScene(Scene* scene);
     Scene* PersistentScene() const { return m_persistentScene; }
-    const std::vector<std::unique_ptr<Scene>>& Scenes() const { return m_scenes; }
+    const std::vector<std::unique_ptr<Scene>>& SceneList() const { return m_sceneList; }
     // Moves a root object to another scene (and to its root list).
     void MoveToScene(GameObject* root, Scene* scene);
 
@@ -123,8 +182,9 @@ public:
     TimeState& GetTime() { return m_time; }
     const TimeState& GetTime() const { return m_time; }
     PointerInput& Pointer() { return *m_pointer; }
-    // The preferences store; one in memory only until the app sets a file.
+    // The preferences store (EngineConfig::prefsFile).
     Preferences& Prefs() { return *m_prefs; }
+    // Replaces the store (tests that switch files within one engine).
     void SetPreferences(std::unique_ptr<Preferences> prefs);
 
     void AddHook(EngineHook* hook);
@@ -177,7 +237,7 @@ private:
     std::vector<Component*> m_startQueue;
     std::vector<Ref<Object>> m_destroyQueue;
     std::vector<std::unique_ptr<Object>> m_graveyard;
-    std::vector<std::unique_ptr<Scene>> m_scenes;
+    std::vector<std::unique_ptr<Scene>> m_sceneList;
     Scene* m_activeScene = nullptr;
     Scene* m_persistentScene = nullptr;
     int m_nextSceneHandle = 1;
@@ -194,7 +254,12 @@ private:
     bool m_quitSent = false;
     bool m_quitRequested = false;
     bool m_shuttingDown = false;
-    Engine* m_previous = nullptr;
+
+    // Subsystems, declared in build order; destroyed explicitly in reverse.
+    std::unique_ptr<AudioSystem> m_audio;
+    std::unique_ptr<SceneManager> m_sceneManager;
+    std::unique_ptr<PhysicsWorld> m_physics;
+    Ref<Component> m_uiEvents;
 };
 
 // Conveniences over the running engine.

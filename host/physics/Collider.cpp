@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "host/core/Engine.h"
 #include "host/core/GameObject.h"
 #include "host/core/Log.h"
 #include "host/core/Transform.h"
@@ -34,7 +35,7 @@ Bounds Collider::WorldBounds() const {
 }
 
 void Collider::OnEnable() {
-    if (PhysicsWorld* world = PhysicsWorld::Current()) {
+    if (PhysicsWorld* world = GetGameObject().GetEngine().Physics()) {
         world->Add(*this);
     } else {
         physics_internal::WarnNoWorld(*this);

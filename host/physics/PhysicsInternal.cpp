@@ -71,14 +71,10 @@ void WarnNoWorld(const Component& component) {
         return;
     g_warnedNoWorld = true;
     Log::Warning(
-        "no physics world exists: colliders and bodies do nothing until one is created "
-        "(first seen on " +
+        "this engine was built without physics (EngineConfig::physics is empty): its "
+        "colliders and bodies take part in nothing (first seen on " +
             ObjectLabel(component.GetGameObject()) + ")",
         &component.GetGameObject());
-}
-
-void ResetNoWorldWarning() {
-    g_warnedNoWorld = false;
 }
 
 }  // namespace host::physics_internal

@@ -41,10 +41,8 @@ std::string ObjectLabel(const GameObject& object);
 // `value` as short text ("0.4", "-1", "nan").
 std::string FormatNumber(float value);
 
-// Logs once (until a world is created) that `component` found no physics world.
+// Logs once per process that `component`'s engine has no physics world.
 void WarnNoWorld(const Component& component);
-// Lets the next component without a world warn again.
-void ResetNoWorldWarning();
 
 }  // namespace physics_internal
 }  // namespace host

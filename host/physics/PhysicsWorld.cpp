@@ -18,13 +18,6 @@ using namespace physics_internal;
 
 namespace {
 
-// Live worlds, oldest first; the newest is Current(). A list rather than a
-// chain of "previous" pointers, so worlds may be destroyed in any order.
-std::vector<PhysicsWorld*>& LiveWorlds() {
-    static std::vector<PhysicsWorld*> worlds;
-    return worlds;
-}
-
 // True for a gravity with finite x and y; otherwise logs it as a bad setting.
 bool IsUsableGravity(Vector3 gravity) {
     if (IsFinitePlanar(gravity))
@@ -153,18 +146,16 @@ private:
 
 // ---------------------------------------------------------------- world
 
-PhysicsWorld::PhysicsWorld(Engine& engine, Vector3 gravity)
+PhysicsWorld::PhysicsWorld(Engine& engine, const PhysicsConfig& config)
     : m_engine(engine),
       m_gravity(kDefaultGravity),
       m_world(std::make_unique<b2World>(ToB2(kDefaultGravity))),
       m_queue(std::make_unique<ContactQueue>()) {
-    SetGravity(gravity);
+    SetGravity(config.gravity);
     b2BodyDef ground;
     m_ground = m_world->CreateBody(&ground);
     m_world->SetContactListener(m_queue.get());
     m_engine.AddHook(this);
-    LiveWorlds().push_back(this);
-    ResetNoWorldWarning();
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -186,12 +177,6 @@ PhysicsWorld::~PhysicsWorld() {
         b->m_pending = false;
     }
     m_world.reset();
-    std::erase(LiveWorlds(), this);
-}
-
-PhysicsWorld* PhysicsWorld::Current() {
-    const auto& worlds = LiveWorlds();
-    return worlds.empty() ? nullptr : worlds.back();
 }
 
 void PhysicsWorld::SetGravity(Vector3 gravity) {

@@ -1,9 +1,11 @@
 #pragma once
 // The physics world of an Engine: Box2D underneath, in the x-y plane.
 //
-// Create one for the engine (it registers itself as a hook and becomes
-// Current()); Rigidbody and Collider components find it when enabled. At every
-// fixed step of the engine, after the components' physics-step calls, it:
+// The engine builds its world when its config asks for physics
+// (EngineConfig::physics, on by default), before any object exists, and
+// destroys it after every object; Rigidbody and Collider components join
+// their own object's engine's world when enabled. At every fixed step of the
+// engine, after the components' physics-step calls, it:
 //   1. creates the bodies and fixtures of components enabled since the last
 //      step, and reshapes colliders whose size, scale or trigger flag changed;
 //   2. moves colliders without a body to their transforms' poses (with the
@@ -26,8 +28,6 @@
 //
 // Contacts need a dynamic body on one side: colliders without a body never
 // meet each other, nor kinematic bodies.
-//
-// The world must be destroyed before its engine.
 
 #include <memory>
 #include <vector>
@@ -36,6 +36,7 @@
 #include "host/core/Math.h"
 #include "host/core/Ref.h"
 #include "host/physics/Collider.h"
+#include "host/physics/PhysicsConfig.h"
 
 class b2World;
 class b2Body;
@@ -48,18 +49,12 @@ class Rigidbody;
 class PhysicsWorld final : public EngineHook {
 public:
     // The gravity of the game's project settings.
-    static constexpr Vector3 kDefaultGravity{0.0f, -55.0f, 0.0f};
+    static constexpr Vector3 kDefaultGravity = PhysicsConfig{}.gravity;
 
-    // Creates the world and hooks it into `engine`'s fixed step. A gravity
-    // that is not finite is logged and replaced by kDefaultGravity.
-    explicit PhysicsWorld(Engine& engine, Vector3 gravity = kDefaultGravity);
     // Releases every body; components still alive stay inert.
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
-
-    // The most recently created live world, or nullptr.
-    static PhysicsWorld* Current();
 
     Engine& GetEngine() const { return m_engine; }
     Vector3 Gravity() const { return m_gravity; }
@@ -78,8 +73,13 @@ public:
     void OnFixedStep() override;
 
 private:
+    friend class Engine;
     friend class Collider;
     friend class Rigidbody;
+    // Creates the world and hooks it into `engine`'s fixed step. A gravity
+    // that is not finite is logged and replaced by kDefaultGravity.
+    PhysicsWorld(Engine& engine, const PhysicsConfig& config);
+
     class ContactQueue;
     struct PendingCall;
 

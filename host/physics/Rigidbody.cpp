@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "host/core/Engine.h"
 #include "host/core/GameObject.h"
 #include "host/core/Log.h"
 #include "host/physics/PhysicsInternal.h"
@@ -16,7 +17,7 @@ using physics_internal::FormatNumber;
 using physics_internal::ObjectLabel;
 
 void Rigidbody::OnEnable() {
-    if (PhysicsWorld* world = PhysicsWorld::Current()) {
+    if (PhysicsWorld* world = GetGameObject().GetEngine().Physics()) {
         world->Add(*this);
     } else {
         physics_internal::WarnNoWorld(*this);

@@ -12,7 +12,6 @@ namespace host {
 
 namespace {
 
-SceneManager* g_current = nullptr;
 constexpr size_t kMaxSceneNameLength = 64;
 
 std::string LabelOf(std::string_view name) {
@@ -21,19 +20,12 @@ std::string LabelOf(std::string_view name) {
 
 }  // namespace
 
-SceneManager::SceneManager(Engine& engine) : m_engine(engine), m_previous(g_current) {
+SceneManager::SceneManager(Engine& engine) : m_engine(engine) {
     m_engine.AddHook(this);
-    g_current = this;
 }
 
 SceneManager::~SceneManager() {
     m_engine.RemoveHook(this);
-    if (g_current == this)
-        g_current = m_previous;
-}
-
-SceneManager* SceneManager::Current() {
-    return g_current;
 }
 
 bool SceneManager::IsValidSceneName(std::string_view name, std::string* why) {
@@ -113,7 +105,7 @@ Scene* SceneManager::Perform(const std::string& name, LoadSceneMode mode) {
     }
     if (mode == LoadSceneMode::Single) {
         std::vector<Scene*> old;
-        for (const auto& s : m_engine.Scenes()) {
+        for (const auto& s : m_engine.SceneList()) {
             if (s.get() != m_engine.PersistentScene())
                 old.push_back(s.get());
         }
@@ -158,7 +150,7 @@ bool SceneManager::UnloadScene(std::string_view name) {
 }
 
 bool SceneManager::SetActiveScene(Scene* scene) {
-    for (const auto& s : m_engine.Scenes()) {
+    for (const auto& s : m_engine.SceneList()) {
         if (s.get() == scene && scene->isLoaded) {
             m_engine.SetActiveScene(scene);
             return true;
@@ -223,7 +215,7 @@ void SceneManager::OnFrameEnd() {
 }
 
 Scene* SceneManager::FindScene(int handle) const {
-    for (const auto& s : m_engine.Scenes()) {
+    for (const auto& s : m_engine.SceneList()) {
         if (s->handle == handle)
             return s.get();
     }

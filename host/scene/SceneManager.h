@@ -1,7 +1,8 @@
 #pragma once
 // Loads scenes by name from the scenes folder of the assets root
-// (scenes/<name>.json), singly or additively, and unloads them. Owned by the
-// app (or a test) next to the engine; it hooks itself into the engine's frame.
+// (scenes/<name>.json), singly or additively, and unloads them. The engine
+// builds it when its config asks for scenes (EngineConfig::scenes) and hooks
+// it into its frame; reach it through Engine::Scenes().
 //
 // Timing, all deterministic:
 // - LoadScene asked for in frame N is carried out at the start of frame N+1
@@ -28,14 +29,9 @@ enum class LoadSceneMode { Single, Additive };
 
 class SceneManager final : public EngineHook {
 public:
-    // Hooks into `engine`, which must outlive the manager.
-    explicit SceneManager(Engine& engine);
     ~SceneManager() override;
     SceneManager(const SceneManager&) = delete;
     SceneManager& operator=(const SceneManager&) = delete;
-
-    // The most recently created live manager, or nullptr.
-    static SceneManager* Current();
 
     // Queues a load for the start of the next frame; false (logged) when the
     // name is refused or the scene does not exist.
@@ -71,6 +67,10 @@ public:
     void OnFrameEnd() override;
 
 private:
+    friend class Engine;
+    // Hooks into `engine`, which outlives the manager.
+    explicit SceneManager(Engine& engine);
+
     struct Request {
         std::string name;
         LoadSceneMode mode;
@@ -86,7 +86,6 @@ private:
     std::vector<int> m_unloads;  // handles queued for unloading, in request order
     std::vector<std::pair<int, std::function<void(Scene&, LoadSceneMode)>>> m_listeners;
     int m_nextListenerId = 1;
-    SceneManager* m_previous = nullptr;
 };
 
 }  // namespace host

@@ -13,8 +13,6 @@
 namespace host {
 namespace {
 
-Ref<EventSystem> g_current;
-
 // The components of `object` that implement I and are active and enabled.
 template <class I>
 std::vector<Ref<Component>> HandlersOn(GameObject& object) {
@@ -54,7 +52,7 @@ class EventSystem::Hook final : public EngineHook {
 public:
     explicit Hook(EventSystem& owner) : m_owner(owner) {}
     void OnFrameStart() override {
-        if (EventSystem::Current() == &m_owner)
+        if (m_owner.GetGameObject().GetEngine().UiEvents() == &m_owner)
             m_owner.Process();
     }
 
@@ -65,30 +63,24 @@ private:
 EventSystem::EventSystem() : m_hook(std::make_unique<Hook>(*this)) {}
 
 EventSystem::~EventSystem() {
-    if (Engine* engine = Engine::Current())
-        engine->RemoveHook(m_hook.get());
+    if (m_hookedEngine)
+        m_hookedEngine->RemoveHook(m_hook.get());
 }
 
 void EventSystem::Reflect(TypeBuilder<EventSystem>&) {}
 
-EventSystem* EventSystem::Current() {
-    if (EventSystem* e = g_current.Get(); e && e->IsActiveAndEnabled())
-        return e;
-    return nullptr;
-}
-
 void EventSystem::OnEnable() {
-    g_current = this;
-    if (Engine* engine = Engine::Current())
-        engine->AddHook(m_hook.get());
+    Engine& engine = GetGameObject().GetEngine();
+    engine.SetUiEvents(this);
+    engine.AddHook(m_hook.get());
+    m_hookedEngine = &engine;
 }
 
 void EventSystem::OnDisable() {
-    if (Engine* engine = Engine::Current())
-        engine->RemoveHook(m_hook.get());
+    if (m_hookedEngine)
+        m_hookedEngine->RemoveHook(m_hook.get());
+    m_hookedEngine = nullptr;
     m_press.reset();
-    if (g_current.Get() == this)
-        g_current.Reset();
 }
 
 void EventSystem::SetSelectedGameObject(GameObject* object) {
@@ -117,10 +109,7 @@ Graphic* EventSystem::RaycastTopmost(Vector2 point) {
 
 void EventSystem::Process() {
     Canvas::UpdateAllCanvases();
-    Engine* engine = Engine::Current();
-    if (!engine)
-        return;
-    const PointerInput& pointer = engine->Pointer();
+    const PointerInput& pointer = GetGameObject().GetEngine().Pointer();
     if (pointer.GetDown())
         Press(pointer.Position());
     if (pointer.GetUp())

@@ -9,7 +9,8 @@
 // destroyed meanwhile; a release over that same object is also a click.
 // Before dispatching, the canvases are laid out.
 //
-// One event system is current at a time: the most recently enabled one.
+// One event system dispatches per engine: the most recently enabled one that
+// is still active and enabled (Engine::UiEvents()).
 
 #include <memory>
 
@@ -19,6 +20,7 @@
 
 namespace host {
 
+class Engine;
 class GameObject;
 class Graphic;
 template <class T>
@@ -29,9 +31,6 @@ public:
     EventSystem();
     ~EventSystem() override;
     static void Reflect(TypeBuilder<EventSystem>& type);
-
-    // The current event system, or none.
-    static EventSystem* Current();
 
     // The selected object, or none.
     GameObject* CurrentSelectedGameObject() const { return m_selected.Get(); }
@@ -57,6 +56,7 @@ private:
     void Release(Vector2 position);
 
     std::unique_ptr<Hook> m_hook;
+    Engine* m_hookedEngine = nullptr;  // the engine whose frame start runs the hook
     std::unique_ptr<PointerEventData> m_press;
     Ref<GameObject> m_selected;
 };

@@ -19,9 +19,10 @@ void AudioAutoButton::OnLateUpdate() {
     AudioSoundList* list = audio->AudioSoundList();
     if (!list || !list->AutoButton.HasClip())
         return;
-    if (!host::Engine::Current()->Pointer().GetDown())
+    host::Engine& engine = GetGameObject().GetEngine();
+    if (!engine.Pointer().GetDown())
         return;
-    host::EventSystem* events = host::EventSystem::Current();
+    host::EventSystem* events = engine.UiEvents();
     host::GameObject* selected = events ? events->CurrentSelectedGameObject() : nullptr;
     if (!selected || !selected->GetComponent<host::Selectable>() ||
         selected->CompareTag(DONT_TRIGGER_AUTO_SOUND_TAG))

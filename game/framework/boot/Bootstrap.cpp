@@ -43,7 +43,7 @@ void Bootstrap::ResetForNewRun() {
 }
 
 void Bootstrap::OnCreate() {
-    host::Engine& engine = *host::Engine::Current();
+    host::Engine& engine = GetGameObject().GetEngine();
     if (Bootstrap* live = s_instance.Get(); live && live != this) {
         // The boot runs once per run: a second boot scene removes its own boot object.
         engine.DestroyImmediate(&GetGameObject());
@@ -62,7 +62,7 @@ void Bootstrap::OnCreate() {
 }
 
 void Bootstrap::CreateCoreServices() {
-    host::Engine& engine = *host::Engine::Current();
+    host::Engine& engine = GetGameObject().GetEngine();
     // 1. The save store, then the use statistics kept in it.
     m_saveDataManager = std::make_unique<SaveDataManager>();
     m_saveDataManager->Initialise(m_saveDataInterface.Get());
@@ -127,7 +127,7 @@ void Bootstrap::OnStart() {
 }
 
 void Bootstrap::AskStoragePermissionOnce() {
-    host::Preferences& prefs = host::Engine::Current()->Prefs();
+    host::Preferences& prefs = GetGameObject().GetEngine().Prefs();
     if (prefs.GetInt(PERMISSIONS_ASKED_KEY, 0) != 0)
         return;
     if (m_deviceSettingsManager && m_deviceSettingsManager->CheckWriteExternalPermission())

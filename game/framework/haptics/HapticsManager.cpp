@@ -79,12 +79,12 @@ void HapticsManager::SetEnabled(bool enabled) {
 }
 
 void HapticsManager::OnUpdate() {
-    host::Engine* engine = host::Engine::Current();
-    if (!engine || !engine->Pointer().GetDown() || !GetEnabled())
+    host::Engine& engine = GetGameObject().GetEngine();
+    if (!engine.Pointer().GetDown() || !GetEnabled())
         return;
     // The event system has already handled this frame's press, so the
     // selected object is the control that was just pressed.
-    const host::EventSystem* events = host::EventSystem::Current();
+    const host::EventSystem* events = engine.UiEvents();
     const host::GameObject* selected = events ? events->CurrentSelectedGameObject() : nullptr;
     if (!selected || !selected->GetComponent<host::Selectable>() ||
         selected->CompareTag(DONT_TRIGGER_HAPTIC_TAG)) {

@@ -43,7 +43,7 @@ protected:
         host::SceneFiles::Instantiate(*file, *engine.CreateScene("Test"));
     }
     host::GameObject* Find(const std::string& path) {
-        for (const auto& scene : engine.Scenes())
+        for (const auto& scene : engine.SceneList())
             for (host::GameObject* root : scene->roots) {
                 const size_t slash = path.find('/');
                 if (root->GetName() != path.substr(0, slash))
@@ -288,7 +288,6 @@ protected:
 
 TEST_F(BackdropTest, AFlickeringLightReachesEachTargetAfterItsEaseAndPicksTheNext) {
     host::RegisterComponent<FlickerProbe>("FlickerProbe");
-    host::PhysicsWorld physics{engine};
     host::GameObject* go = engine.CreateGameObject("Lantern");
     auto* light = go->AddComponent<host::Light>();
     auto* flicker = go->AddComponent<FlickerLight>();

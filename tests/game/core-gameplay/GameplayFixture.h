@@ -112,8 +112,8 @@ protected:
     }
 
     host::Engine engine;
-    host::PhysicsWorld physics{engine};
-    host::SceneManager scenes{engine};
+    host::PhysicsWorld& physics = *engine.Physics();
+    host::SceneManager& scenes = *engine.Scenes();
     ScriptedPointer pointer{engine};
     FakeGameFlow flow;
 };

@@ -50,7 +50,7 @@ TEST(ChunksTest, LevelSizeClampsToTheSizeTable) {
 class ChunkScenesTest : public StreamingTest {
 protected:
     ChunkScenesTest() { RegisterCoreGameplayTypes(); }
-    host::PhysicsWorld physics{engine};
+    host::PhysicsWorld& physics = *engine.Physics();
 };
 
 TEST_F(ChunkScenesTest, EveryCatalogueNameIsAChunkSceneWithAGateAndItsFamilySpacing) {

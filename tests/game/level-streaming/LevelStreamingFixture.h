@@ -72,7 +72,7 @@ protected:
     }
 
     host::Engine engine;
-    host::SceneManager scenes{engine};
+    host::SceneManager& scenes = *engine.Scenes();
 };
 
 // Every chunk scene name the catalogue can request, with its gate spacing.

@@ -45,8 +45,8 @@ AudioSource* PlayTone(float seconds) {
 
 TEST(AudioDeviceTest, QueuesToTheDeviceWithinTheLatencyBound) {
     AudioDriver driver("dummy");
-    Engine engine;
-    AudioSystem audio(engine);
+    Engine engine(EngineConfig{}.WithAudio({}));
+    AudioSystem& audio = *engine.Audio();
     ASSERT_TRUE(audio.HasDevice());
     PlayTone(5);
     double most = 0, least = 1;
@@ -72,8 +72,8 @@ TEST(AudioDeviceTest, QueuesToTheDeviceWithinTheLatencyBound) {
 TEST(AudioDeviceTest, WithoutADeviceItRunsSilentAndSaysSoOnce) {
     AudioDriver driver("no-such-driver");
     LogCapture log;
-    Engine engine;
-    AudioSystem audio(engine);
+    Engine engine(EngineConfig{}.WithAudio({}));
+    AudioSystem& audio = *engine.Audio();
     EXPECT_FALSE(audio.HasDevice());
     AudioSource* source = PlayTone(0.5f);
     testing_support::RunFrames(engine, 40);
@@ -86,8 +86,8 @@ TEST(AudioDeviceTest, WithoutADeviceItRunsSilentAndSaysSoOnce) {
 
 TEST(AudioDeviceTest, ReopensTheDefaultDeviceWhenItGoesAway) {
     AudioDriver driver("dummy");
-    Engine engine;
-    AudioSystem audio(engine);
+    Engine engine(EngineConfig{}.WithAudio({}));
+    AudioSystem& audio = *engine.Audio();
     ASSERT_TRUE(audio.HasDevice());
     LogCapture log;
     SDL_Event event{};

@@ -41,8 +41,8 @@ inline host::AudioClipPtr Constant(float value, int frames, int rate = 44100, in
 }
 
 struct Rig {
-    host::Engine engine;
-    host::AudioSystem audio{engine, {host::AudioOutput::Offline, 120.0}};
+    host::Engine engine{host::EngineConfig{}.WithAudio({host::AudioOutput::Offline, 120.0})};
+    host::AudioSystem& audio = *engine.Audio();
     std::shared_ptr<host::AudioMixer> mixer =
         host::AudioMixer::FromJson(nlohmann::json::parse(kGameMixer), "game mixer");
 

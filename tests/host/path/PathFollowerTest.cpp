@@ -197,7 +197,7 @@ TEST_F(PathFollowerTest, SceneFilesConfigureEveryField) {
             "mode": "PingPong", "easing": [[0, 0, 1, 1], [1, 1, 1, 1]], "startOffset": 0.25,
             "playOnStart": true}}]}]}]})";
     host::SetAssetsRoot(dir.Path());
-    host::SceneManager scenes(engine);
+    host::SceneManager& scenes = *engine.Scenes();
     host::LogCapture log;
     host::Scene* scene = scenes.LoadSceneNow("Saws");
     ASSERT_TRUE(scene);

@@ -81,7 +81,7 @@ protected:
 class PhysicsTest : public ::testing::Test {
 public:
     Engine engine;
-    PhysicsWorld world{engine};
+    PhysicsWorld& world = *engine.Physics();
 
     // One frame of exactly one fixed step.
     void Step(int frames = 1) {

@@ -12,20 +12,71 @@
 namespace physics_test {
 namespace {
 
-TEST(PhysicsWorldRegistry, CurrentIsTheNewestLiveWorldWhateverOrderTheyGo) {
-    Engine engine;
-    auto first = std::make_unique<PhysicsWorld>(engine);
-    auto second = std::make_unique<PhysicsWorld>(engine);
-    EXPECT_EQ(PhysicsWorld::Current(), second.get());
-    first.reset();
-    EXPECT_EQ(PhysicsWorld::Current(), second.get());
-    second.reset();
-    EXPECT_EQ(PhysicsWorld::Current(), nullptr);
+// Counts the frames its routine saw, so a test can tell which engine resumed it.
+class FrameCounter : public Component {
+public:
+    int frames = 0;
 
-    auto third = std::make_unique<PhysicsWorld>(engine);
-    auto fourth = std::make_unique<PhysicsWorld>(engine);
-    fourth.reset();
-    EXPECT_EQ(PhysicsWorld::Current(), third.get());
+protected:
+    void OnStart() override { StartRoutine(Count()); }
+
+private:
+    Routine Count() {
+        while (true) {
+            co_await next_frame();
+            ++frames;
+        }
+    }
+};
+
+// The engine builds its world before any object can exist, so a body made
+// right after the engine joins it (it once never did when made before a
+// separately built world).
+TEST(PhysicsWorldOwnership, ABodyMadeRightAfterItsEngineJoinsItsWorldAndFalls) {
+    Engine engine;
+    GameObject* stone = engine.CreateGameObject("Stone");
+    PhysicsTest::Body(stone);
+    for (int i = 0; i < 30; ++i)
+        engine.RunFrame(0.02f);
+    ASSERT_NE(engine.Physics(), nullptr);
+    EXPECT_EQ(engine.Physics()->BodyCount(), 1);
+    EXPECT_LT(stone->GetTransform().Position().y, -1.0f);
+}
+
+// Two engines, each with its world: a body and a routine belong to their
+// own object's engine, whichever engine was made last.
+TEST(PhysicsWorldOwnership, EachEngineRunsOnlyItsOwnBodiesAndRoutines) {
+    Engine first;
+    Engine second;
+    GameObject* stone = first.CreateGameObject("Stone");
+    PhysicsTest::Body(stone);
+    auto* counter = first.CreateGameObject("Counter")->AddComponent<FrameCounter>();
+    first.RunFrame(0.02f);
+    EXPECT_EQ(first.Physics()->BodyCount(), 1);
+    EXPECT_EQ(second.Physics()->BodyCount(), 0);
+
+    const float before = stone->GetTransform().Position().y;
+    const int seen = counter->frames;
+    for (int i = 0; i < 10; ++i)
+        second.RunFrame(0.02f);
+    EXPECT_EQ(stone->GetTransform().Position().y, before) << "the other engine moved it";
+    EXPECT_EQ(counter->frames, seen) << "the other engine resumed its routine";
+
+    for (int i = 0; i < 10; ++i)
+        first.RunFrame(0.02f);
+    EXPECT_LT(stone->GetTransform().Position().y, before - 0.1f);
+    EXPECT_EQ(counter->frames, seen + 10);
+}
+
+TEST(PhysicsWorldOwnership, AnEngineWithoutPhysicsSaysSoAndItsBodiesStayInert) {
+    LogCapture log;
+    Engine engine(EngineConfig{}.WithoutPhysics());
+    EXPECT_EQ(engine.Physics(), nullptr);
+    GameObject* stone = engine.CreateGameObject("Stone");
+    PhysicsTest::Body(stone);
+    engine.RunFrame(0.02f);
+    EXPECT_EQ(stone->GetTransform().Position().y, 0.0f);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "without physics"), 1);
 }
 
 // A frame of 0.06 s runs three fixed steps; before each world step the
@@ -65,8 +116,8 @@ TEST_F(PhysicsTest, FreeFallFollowsTheGamesGravityExactly) {
 TEST(PhysicsWorldGravity, NonFiniteGravityIsLoggedAndIgnored) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     LogCapture log;
-    Engine engine;
-    PhysicsWorld world(engine, {0, nan, 0});
+    Engine engine(EngineConfig{}.WithPhysics({{0, nan, 0}}));
+    PhysicsWorld& world = *engine.Physics();
     EXPECT_EQ(log.Count(LogLevel::Error, "gravity"), 1);
     EXPECT_EQ(world.Gravity(), PhysicsWorld::kDefaultGravity);
 

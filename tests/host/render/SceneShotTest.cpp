@@ -29,10 +29,8 @@ protected:
         host::SetAssetsRoot(std::filesystem::path(GATEHOP_TEST_DATA_DIR) / "render");
         host::DeviceScreen::SetSize(kW, kH);
         host::RenderSettings::SetAmbientLight({0.2f, 0.2f, 0.2f, 1});
-        scenes = std::make_unique<host::SceneManager>(engine);
     }
     ~SceneShotTest() override {
-        scenes.reset();
         host::DeviceScreen::Reset();
         host::RenderSettings::SetAmbientLight({0.4f, 0.4f, 0.4f, 1});
         host::SetAssetsRoot(GATEHOP_DEFAULT_ASSETS_DIR);
@@ -60,7 +58,7 @@ protected:
     }
 
     host::Engine engine;
-    std::unique_ptr<host::SceneManager> scenes;
+    host::SceneManager& scenes = *engine.Scenes();
     testing_support::TempDir dir;
     struct Free {
         void operator()(unsigned char* p) const { stbi_image_free(p); }
@@ -70,7 +68,7 @@ protected:
 
 TEST_F(SceneShotTest, TestSceneShowsEachKindOfDrawingWhereItBelongs) {
     host::LogCapture log;
-    ASSERT_TRUE(scenes->LoadSceneNow("TestScene"));
+    ASSERT_TRUE(scenes.LoadSceneNow("TestScene"));
     testing_support::RunFrames(engine, 1);
     EXPECT_EQ(log.Count(host::LogLevel::Error), 0);
     Shoot();

@@ -71,7 +71,7 @@ protected:
     std::vector<std::string> Names() const { return scenes.LoadedSceneNames(); }
 
     host::Engine engine;
-    host::SceneManager scenes{engine};
+    host::SceneManager& scenes = *engine.Scenes();
     Scene* boot = nullptr;
     GameObject* driverObject = nullptr;
     Driver* driver = nullptr;
@@ -79,7 +79,7 @@ protected:
 
 TEST_F(SceneManagerTest, AdditiveLoadsRunAtTheNextFrameStartInRequestOrder) {
     ASSERT_TRUE(boot);
-    EXPECT_EQ(host::SceneManager::Current(), &scenes);
+    EXPECT_EQ(engine.Scenes(), &scenes);
     driver->StartRoutine(driver->Watch(&engine, "ChunkRoot"));
     driver->onUpdate = [&](int64_t frame) {
         if (frame != 2)
@@ -203,7 +203,7 @@ TEST(SceneManagerPreloadTest, ReadsTheFileOnceAndCreatesNothing) {
     write(R"({"objects": [{"name": "First"}]})");
     host::SetAssetsRoot(dir.Path());
     host::Engine engine;
-    host::SceneManager scenes{engine};
+    host::SceneManager& scenes = *engine.Scenes();
 
     EXPECT_TRUE(scenes.Preload("Piece"));
     EXPECT_TRUE(scenes.LoadedSceneNames().empty()) << "a preload loads no scene";

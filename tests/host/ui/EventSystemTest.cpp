@@ -120,7 +120,7 @@ TEST_F(EventSystemTest, AReleaseGoesNowhereWhenThePressedObjectWasDestroyed) {
     Frame();
     ReleaseAt({50, 50});
     EXPECT_TRUE(next->events.empty()) << "the release does not go to whatever is there now";
-    EXPECT_EQ(host::EventSystem::Current()->CurrentPress(), nullptr);
+    EXPECT_EQ(engine->UiEvents()->CurrentPress(), nullptr);
 }
 
 TEST_F(EventSystemTest, APressedButtonIsSelectedAndClicksOnlyWhenReleasedOverIt) {
@@ -133,7 +133,7 @@ TEST_F(EventSystemTest, APressedButtonIsSelectedAndClicksOnlyWhenReleasedOverIt)
     Frame();
 
     PressAt({360, 640});
-    EXPECT_EQ(host::EventSystem::Current()->CurrentSelectedGameObject(), &button->GetGameObject());
+    EXPECT_EQ(engine->UiEvents()->CurrentSelectedGameObject(), &button->GetGameObject());
     EXPECT_TRUE(button->IsPressed());
     ReleaseAt({700, 100});  // dragged off the button
     EXPECT_EQ(clicks, 0);
@@ -147,7 +147,7 @@ TEST_F(EventSystemTest, APressedButtonIsSelectedAndClicksOnlyWhenReleasedOverIt)
     PressAt({360, 640});
     ReleaseAt({360, 640});
     EXPECT_EQ(clicks, 1) << "a non-interactable button does not click";
-    EXPECT_EQ(host::EventSystem::Current()->CurrentSelectedGameObject(), nullptr);
+    EXPECT_EQ(engine->UiEvents()->CurrentSelectedGameObject(), nullptr);
 }
 
 TEST_F(EventSystemTest, AButtonInATemplateCallsMethodsBoundByName) {

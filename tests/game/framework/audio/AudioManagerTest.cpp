@@ -220,8 +220,8 @@ TEST_F(AudioSessionTest, StopAndVolumeOfMissingChannelsAreHarmless) {
 }
 
 TEST(AudioManagerWithoutInterfaceTest, HasNoChannelsAndPlaysFreeStanding) {
-    host::Engine engine;
-    host::AudioSystem audio(engine, {host::AudioOutput::Offline, 5});
+    host::Engine engine(host::EngineConfig{}.WithAudio({host::AudioOutput::Offline, 5}));
+    host::AudioSystem& audio = *engine.Audio();
     OBAudio::AudioManager manager;
     manager.Initialise(nullptr);
     EXPECT_EQ(manager.ChannelCount(), 0);
