@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <typeinfo>
 #include <vector>
 
 #include "game/core-gameplay/Character.h"
@@ -14,36 +13,12 @@
 #include "host/core/Engine.h"
 #include "host/core/GameObject.h"
 #include "host/core/Transform.h"
-#include "host/data/Reflection.h"
 #include "host/path/PathFollower.h"
 #include "host/physics/Collider.h"
-#include "host/physics/Rigidbody.h"
 
 namespace autoplay {
 
 namespace {
-
-// An authored field of a component, read through its reflected description
-// (what the level's data says); `fallback` when the type does not have it.
-template <class T, class C>
-T Authored(const C& component, const char* name, host::FieldKind kind, T fallback) {
-    const host::TypeInfo* type = host::detail::FindRegistered(typeid(C));
-    if (!type)
-        return fallback;
-    const host::FieldInfo* field = type->FindField(name);
-    const void* data = type->DataOf(component);
-    if (!field || !data || field->type->Kind() != kind)
-        return fallback;
-    return *static_cast<const T*>(field->Get(data));
-}
-
-float AuthoredFloat(const host::Component& c, const char* name, float fallback) {
-    if (auto* g = dynamic_cast<const Gate*>(&c))
-        return Authored<float>(*g, name, host::FieldKind::Float, fallback);
-    if (auto* f = dynamic_cast<const GateFake*>(&c))
-        return Authored<float>(*f, name, host::FieldKind::Float, fallback);
-    return fallback;
-}
 
 // Cycle timing of a gate that opens and closes by itself.
 struct Cycle {
@@ -54,12 +29,12 @@ struct Cycle {
 
 Cycle CycleOf(const Gate& gate) {
     Cycle c;
-    c.cycles = Authored<bool>(gate, "m_closeOpen", host::FieldKind::Bool, false);
-    c.firstOpen = AuthoredFloat(gate, "m_openTime", 0.3f);
-    c.open = AuthoredFloat(gate, "m_closeOpenTimeOpen", 0.3f);
-    c.close = AuthoredFloat(gate, "m_closeOpenTimeClose", 0.3f);
-    c.waitOpen = AuthoredFloat(gate, "m_closeOpenTimeWaitOpen", 1.0f);
-    c.waitClose = AuthoredFloat(gate, "m_closeOpenTimeWaitClose", 1.0f);
+    c.cycles = gate.CloseOpen();
+    c.firstOpen = gate.OpenTime();
+    c.open = gate.CloseOpenTimeOpen();
+    c.close = gate.CloseOpenTimeClose();
+    c.waitOpen = gate.CloseOpenTimeWaitOpen();
+    c.waitClose = gate.CloseOpenTimeWaitClose();
     return c;
 }
 
@@ -239,7 +214,7 @@ FlightQuery SceneWatch::BuildQuery(float launchTime) const {
         GateTrigger g;
         g.volume = volume;
         g.armed = trigger && trigger->IsEnabled() && !gate->Triggered();
-        g.closeTime = AuthoredFloat(*gate, "m_closeTime", 0.2f);
+        g.closeTime = gate->CloseTime();
         g.target = gate == m_target;
         q.gates.push_back(g);
         std::vector<Window> windows;
@@ -279,7 +254,7 @@ FlightQuery SceneWatch::BuildQuery(float launchTime) const {
         GateTrigger g;
         g.volume = trigger ? trigger->WorldBounds() : host::Bounds();
         g.armed = trigger && trigger->IsEnabled() && !fake->Triggered();
-        g.closeTime = AuthoredFloat(*fake, "m_closeTime", 0.2f);
+        g.closeTime = fake->CloseTime();
         q.gates.push_back(g);
         addDoors(*fake, index, fake->ClosedPositionLeft(), fake->ClosedPositionRight(),
                  fake->OpenPositionLeft(), fake->OpenPositionRight(), {}, false);

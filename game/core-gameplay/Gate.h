@@ -52,6 +52,21 @@ public:
     // The moving hazards this gate starts when it opens.
     const std::vector<host::Ref<host::PathFollower>>& Hazards() const { return m_hazards; }
 
+    // Seconds the doors take to slide open (m_openTime).
+    float OpenTime() const { return m_openTime; }
+    // Seconds the doors take to slide closed behind the animal (m_closeTime).
+    float CloseTime() const { return m_closeTime; }
+    // Whether the gate cycles open and closed by itself once opened (m_closeOpen).
+    bool CloseOpen() const { return m_closeOpen; }
+    // Seconds a cycle's opening slide takes (m_closeOpenTimeOpen).
+    float CloseOpenTimeOpen() const { return m_closeOpenTimeOpen; }
+    // Seconds a cycle's closing slide takes (m_closeOpenTimeClose).
+    float CloseOpenTimeClose() const { return m_closeOpenTimeClose; }
+    // Seconds a cycle stays open before it closes (m_closeOpenTimeWaitOpen).
+    float CloseOpenTimeWaitOpen() const { return m_closeOpenTimeWaitOpen; }
+    // Seconds a cycle stays closed before it opens again (m_closeOpenTimeWaitClose).
+    float CloseOpenTimeWaitClose() const { return m_closeOpenTimeWaitClose; }
+
     // The number the next gate created will draw.
     static int32_t NextGateNumber() { return s_masterGateNumber; }
 

@@ -34,6 +34,8 @@ public:
     host::Vector3 ClosedPositionRight() const { return m_initiPositionRight; }
     host::Vector3 OpenPositionLeft() const { return m_openPositionLeft; }
     host::Vector3 OpenPositionRight() const { return m_openPositionRight; }
+    // Seconds the doors take to slide closed behind the animal (m_closeTime), read-only.
+    float CloseTime() const { return m_closeTime; }
 
 protected:
     void OnCreate() override;

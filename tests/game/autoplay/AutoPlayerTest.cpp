@@ -1,18 +1,24 @@
-// The built-in player in the whole game booted headless: it does not jump
-// into a gate caught shut, and after a death it goes through the game-over
-// screen like a player and passes the level.
+// The built-in player in the whole game booted headless: its watcher reports
+// the timing the level authored on gates and decoys, it does not jump into a
+// gate caught shut, and after a death it goes through the game-over screen
+// like a player and passes the level.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
+#include <nlohmann/json.hpp>
 
 #include "app/GameSession.h"
 #include "game/autoplay/AutoPlayer.h"
+#include "game/autoplay/SceneWatch.h"
 #include "game/core-gameplay/Character.h"
 #include "game/core-gameplay/GameManager.h"
 #include "game/core-gameplay/Gate.h"
+#include "game/core-gameplay/GateFake.h"
 #include "host/core/Engine.h"
 #include "host/core/Random.h"
+#include "host/data/JsonRead.h"
+#include "host/data/Reflection.h"
 #include "host/platform/PointerInput.h"
 #include "support/TestSupport.h"
 
@@ -55,10 +61,62 @@ protected:
         return nullptr;
     }
 
+    // Reads `fields` into `component` as a level file would; false if any is refused.
+    template <class C>
+    static bool Author(C& component, const nlohmann::json& fields) {
+        const host::TypeInfo* type = host::detail::FindRegistered(typeid(C));
+        return type && host::ReadFields(fields, *type, type->DataOf(component),
+                                        {"test", "", type->Name()}, nullptr) == 0;
+    }
+
     testing_support::TempDir dir;
     std::unique_ptr<gatehop::GameSession> session;
     std::unique_ptr<autoplay::AutoPlayer> player;
 };
+
+TEST_F(AutoPlayerTest, TheWatcherReportsTheTimingAuthoredOnEachGateAndDecoy) {
+    for (int i = 0; i < 30; ++i)
+        session->Step(1.0f / 60.0f);
+    Gate* open = FirstOpenGate();
+    ASSERT_NE(open, nullptr);
+    // Distinct close times, none the planner's default, in the order the watcher lists them.
+    std::vector<float> authored;
+    int openIndex = -1;
+    for (Gate* g : Engine().FindObjectsOfType<Gate>()) {
+        if (g == open)
+            openIndex = static_cast<int>(authored.size());
+        authored.push_back(0.5f + 0.01f * static_cast<float>(authored.size()));
+        ASSERT_TRUE(Author(*g, {{"m_closeTime", authored.back()}, {"m_closeOpen", false}}));
+    }
+    const size_t gates = authored.size();
+    for (GateFake* f : Engine().FindObjectsOfType<GateFake>()) {
+        authored.push_back(0.5f + 0.01f * static_cast<float>(authored.size()));
+        ASSERT_TRUE(Author(*f, {{"m_closeTime", authored.back()}}));
+    }
+    ASSERT_GT(authored.size(), gates) << "the first level has decoys";
+
+    // The open gate authored plain, then cycling: only a cycling gate's doors keep a schedule.
+    for (const bool cycling : {false, true}) {
+        SCOPED_TRACE(cycling ? "cycling" : "plain");
+        ASSERT_TRUE(Author(*open, {{"m_closeOpen", cycling}}));
+        autoplay::SceneWatch watch(Engine());
+        watch.Observe();
+        const autoplay::FlightQuery q = watch.BuildQuery(0);
+        std::vector<float> reported;
+        for (const autoplay::GateTrigger& g : q.gates)
+            reported.push_back(g.closeTime);
+        EXPECT_EQ(reported, authored);
+        int openDoors = 0;
+        for (const autoplay::Obstacle& o : q.obstacles) {
+            if (o.motion != autoplay::Obstacle::Motion::Door)
+                continue;
+            EXPECT_EQ(o.door.scheduled, cycling && o.door.gate == openIndex)
+                << "door of gate " << o.door.gate;
+            openDoors += o.door.gate == openIndex;
+        }
+        EXPECT_EQ(openDoors, 2);
+    }
+}
 
 TEST_F(AutoPlayerTest, AGateCaughtShutIsNotJumpedIntoThenAFallIsRetriedAndTheLevelPassed) {
     // The first gate opens within a few frames of the boot and slides open in 0.25 s.
