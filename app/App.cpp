@@ -192,7 +192,7 @@ public:
     }
 
 private:
-    bool ShouldStop() {
+    bool ShouldStop() const {
         const host::Engine& engine = m_session.GetEngine();
         return g_stopSignal || engine.QuitRequested() ||
                (m_opt.frames >= 0 && engine.GetTime().frameCount >= m_opt.frames);
