@@ -1,28 +1,28 @@
 #include "app/App.h"
 
-#include <SDL2/SDL.h>
-
 #include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <optional>
-#include <thread>
 
+#include "app/FrameBackend.h"
 #include "app/GameSession.h"
+#include "app/HeadlessBackend.h"
 #include "app/LevelCheck.h"
 #include "app/Options.h"
+#include "app/OutputCheck.h"
 #include "app/PlayProgress.h"
 #include "app/Report.h"
+#include "app/WindowBackend.h"
 #include "game/autoplay/AutoPlayer.h"
 #include "host/audio/AudioSystem.h"
 #include "host/core/Log.h"
 #include "host/core/Random.h"
-#include "host/core/Time.h"
 #include "host/platform/InputScript.h"
-#include "host/platform/PointerInput.h"
+#include "host/platform/Preferences.h"
 #include "host/platform/Window.h"
-#include "host/render/FrameRenderer.h"
 #include "host/render/Screenshot.h"
 #include "host/ui/DeviceScreen.h"
 
@@ -30,12 +30,30 @@ namespace gatehop {
 
 namespace {
 
+constexpr int kExitFailed = 1;    // the run could not do what was asked
+constexpr int kExitBadUsage = 2;  // the command line cannot be run
+
 volatile std::sig_atomic_t g_stopSignal = 0;
 void OnStopSignal(int) {
     g_stopSignal = 1;
 }
 
-constexpr float kHeadlessFrameTime = 1.0f / 60.0f;
+// A terminal hang-up, a quit key or a kill request ends the run as closing the window does:
+// the quit handling runs, so nothing is lost.
+void CatchStopSignals() {
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+        std::signal(sig, OnStopSignal);
+}
+
+int FailUsage(const std::string& message) {
+    std::fprintf(stderr, "gatehop: %s\nRun 'gatehop --help' for the options.\n", message.c_str());
+    return kExitBadUsage;
+}
+
+int FailRun(const std::string& message) {
+    std::fprintf(stderr, "gatehop: %s\n", message.c_str());
+    return kExitFailed;
+}
 
 // Records the pointer events a run feeds, in the replay file's format.
 class InputRecorder : public host::PointerListener {
@@ -76,18 +94,184 @@ bool WriteScreenshot(const host::Engine& engine, int width, int height, const st
     return false;
 }
 
-int Fail(const std::string& message) {
-    std::fprintf(stderr, "gatehop: %s\nRun 'gatehop --help' for the options.\n", message.c_str());
-    return 2;
+// A window when asked for and possible, otherwise headless; null (with `*error`) when a
+// display exists but the window cannot open.
+std::unique_ptr<FrameBackend> ChooseBackend(const Options& opt, std::string* error) {
+    if (!opt.headless) {
+        if (host::Window::DisplayAvailable())
+            return WindowBackend::Open(std::min(opt.width, 540), std::min(opt.height, 960), error);
+        std::fprintf(stderr, "gatehop: no display found, running headless\n");
+    }
+    return std::make_unique<HeadlessBackend>(opt.width, opt.height);
 }
+
+// The session's settings for a run on `backend`. The device screen is set first: the
+// boot scene's canvases read it as they are made.
+SessionConfig BootConfig(const Options& opt, const FrameBackend& backend) {
+    SessionConfig config;
+    config.dataDir = opt.dataDir;
+    config.bootScene = opt.scene;
+    config.startLevel = opt.startLevel;
+    config.audioDevice = backend.PlaysAudio();
+    config.width = backend.Width();
+    config.height = backend.Height();
+    host::DeviceScreen::SetSize(config.width, config.height);
+    return config;
+}
+
+// One run of the game over a backend: the session, what feeds its pointer (a replay or the
+// built-in player), what records it, and the outputs written when it ends.
+class AppRun {
+public:
+    AppRun(const Options& opt, FrameBackend& backend, std::optional<host::InputScript> replay)
+        : m_opt(opt),
+          m_backend(backend),
+          m_session(BootConfig(opt, backend)),
+          m_recorder(m_session.GetEngine()),
+          m_replay(std::move(replay)),
+          m_progress(m_session, backend.ProgressOutput(), opt.screenshotDir) {
+        if (opt.autoplay)
+            m_player.emplace(m_session.GetEngine());
+    }
+
+    // Whether the first scene loaded; a run without it has nothing to play.
+    bool Booted() const { return !m_session.LoadedSceneNames().empty(); }
+
+    // Steps frames until the frame count, a quit request, a stop signal or the window ends it.
+    void Play() {
+        if (!m_opt.recordAudioFile.empty())
+            m_session.Audio().StartRecording(m_opt.recordAudioFile);
+        host::Engine& engine = m_session.GetEngine();
+        while (!ShouldStop()) {
+            const FrameEvents ev = m_backend.PollEvents(engine.Pointer(), &m_recorder);
+            if (ev.quit)
+                break;
+            if (ev.pauseChanged) {
+                engine.SendAppPause(ev.paused);
+                m_session.Audio().SetPaused(ev.paused);  // the output holds while the app is away
+            }
+            if (ev.paused) {
+                m_backend.Idle();  // frame steps stop while the app is away
+                continue;
+            }
+            const int frame = static_cast<int>(engine.GetTime().frameCount + 1);
+            const float dt = m_backend.FrameTime();
+            FeedPointer(frame);
+            const auto start = std::chrono::steady_clock::now();
+            m_session.Step(dt);
+            m_times.Add(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count());
+            m_progress.AfterFrame();
+            if (frame == m_opt.screenshotFrame)
+                TakeScreenshot();
+            m_backend.Present(engine);
+        }
+    }
+
+    // The quit handling, then the outputs; the exit code.
+    int Finish() {
+        if (!m_opt.screenshotFile.empty() && !m_screenshotTaken) {
+            if (m_opt.screenshotFrame > 0) {
+                host::Log::Warning("the run ended before frame " +
+                                   std::to_string(m_opt.screenshotFrame) +
+                                   "; the screenshot shows the last frame");
+            }
+            TakeScreenshot();
+        }
+        m_session.Quit();
+        bool failed = m_outputFailed;
+        failed |= !m_progress.Finish();
+        if (!m_opt.recordAudioFile.empty())
+            failed |= !m_session.Audio().StopRecording();
+        failed |= !WriteRecordedInput();
+        failed |= !WriteRunReport();
+        failed |= !SavesReachedDisk();
+        m_backend.EndRun(m_session.GetEngine());
+        return failed ? kExitFailed : 0;
+    }
+
+private:
+    bool ShouldStop() const {
+        const host::Engine& engine = m_session.GetEngine();
+        return g_stopSignal || engine.QuitRequested() ||
+               (m_opt.frames >= 0 && engine.GetTime().frameCount >= m_opt.frames);
+    }
+
+    void FeedPointer(int frame) {
+        host::Engine& engine = m_session.GetEngine();
+        const host::Vector2 screen{static_cast<float>(m_backend.Width()),
+                                   static_cast<float>(m_backend.Height())};
+        if (m_replay) {
+            m_replay->Apply(frame, engine.Pointer(), screen);
+            m_recorder.CopyFrame(*m_replay, frame);
+        }
+        if (m_player) {
+            const auto events = m_player->EventsFor(frame);
+            autoplay::ApplyEvents(events, engine.Pointer(), screen);
+            for (const auto& e : events)
+                m_recorder.Add(e);
+        }
+    }
+
+    void TakeScreenshot() {
+        if (m_opt.screenshotFile.empty())
+            return;
+        m_screenshotTaken = true;
+        if (!WriteScreenshot(m_session.GetEngine(), m_backend.Width(), m_backend.Height(),
+                             m_opt.screenshotFile)) {
+            m_outputFailed = true;
+        }
+    }
+
+    bool WriteRecordedInput() {
+        if (m_opt.recordInputFile.empty())
+            return true;
+        std::string error;
+        if (m_recorder.Script().SaveFile(m_opt.recordInputFile, &error))
+            return true;
+        host::Log::Error(error);
+        return false;
+    }
+
+    bool WriteRunReport() {
+        if (m_opt.reportFile.empty())
+            return true;
+        std::string error;
+        if (WriteReport(m_opt.reportFile, BuildReport(m_session, m_times), &error))
+            return true;
+        host::Log::Error("the report could not be written: " + error);
+        return false;
+    }
+
+    // False, with a message, when the run tried to save and not one save reached the disk.
+    bool SavesReachedDisk() {
+        const host::Preferences& prefs = m_session.GetEngine().Prefs();
+        if (prefs.FailedFlushCount() == 0 || prefs.SucceededFlushCount() > 0)
+            return true;
+        FailRun("no save reached " + prefs.File().string() + " (every write failed, see above); " +
+                "the progress of this run is lost");
+        return false;
+    }
+
+    const Options& m_opt;
+    FrameBackend& m_backend;
+    GameSession m_session;
+    InputRecorder m_recorder;
+    std::optional<host::InputScript> m_replay;
+    std::optional<autoplay::AutoPlayer> m_player;
+    PlayProgress m_progress;
+    FrameTimes m_times;
+    bool m_screenshotTaken = false;
+    bool m_outputFailed = false;
+};
 
 }  // namespace
 
 int RunApp(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    ParseResult parsed = ParseOptions(args);
+    const ParseResult parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.error.empty())
-        return Fail(parsed.error);
+        return FailUsage(parsed.error);
     const Options& opt = parsed.options;
     if (opt.help) {
         std::fputs(UsageText().c_str(), stdout);
@@ -96,144 +280,27 @@ int RunApp(int argc, char** argv) {
     if (opt.checkLevels)
         return RunLevelCheck(opt);
 
+    std::string error;
     std::optional<host::InputScript> replay;
     if (!opt.inputFile.empty()) {
-        std::string error;
         replay = host::InputScript::LoadFile(opt.inputFile, &error);
         if (!replay)
-            return Fail(error);
+            return FailUsage(error);
     }
+    if (const std::string bad = CheckOutputs(opt); !bad.empty())
+        return FailUsage(bad);
     if (opt.seed)
         host::Random::Seed(*opt.seed);
 
-    bool headless = opt.headless;
-    host::Window window;
-    if (!headless) {
-        if (!host::Window::DisplayAvailable()) {
-            std::fprintf(stderr, "gatehop: no display found, running headless\n");
-            headless = true;
-        } else if (!window.Open("Gatehop", std::min(opt.width, 540), std::min(opt.height, 960))) {
-            std::fprintf(stderr,
-                         "gatehop: %s\nRun 'gatehop --headless' to play without a window.\n",
-                         window.LastError().c_str());
-            return 1;
-        }
-    }
-
-    SessionConfig config;
-    config.dataDir = opt.dataDir;
-    config.bootScene = opt.scene;
-    config.startLevel = opt.startLevel;
-    config.audioDevice = !headless;
-    config.width = headless ? opt.width : window.Width();
-    config.height = headless ? opt.height : window.Height();
-    host::DeviceScreen::SetSize(config.width, config.height);
-    GameSession session(config);
-    if (!opt.recordAudioFile.empty())
-        session.Audio().StartRecording(opt.recordAudioFile);
-    host::Engine& engine = session.GetEngine();
-    InputRecorder recorder(engine);
-    std::optional<autoplay::AutoPlayer> player;
-    if (opt.autoplay)
-        player.emplace(engine);
-    PlayProgress progress(session, opt.autoplay && headless ? stdout : nullptr, opt.screenshotDir);
-    std::optional<host::FrameRenderer> drawer;
-    if (!headless)
-        drawer.emplace(window.Renderer());
-    bool screenshotTaken = false, screenshotFailed = false;
-
-    std::signal(SIGINT, OnStopSignal);
-    std::signal(SIGTERM, OnStopSignal);
-
-    FrameTimes times;
-    using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
-    while (!g_stopSignal && !engine.QuitRequested() &&
-           (opt.frames < 0 || engine.GetTime().frameCount < opt.frames)) {
-        const int frame = static_cast<int>(engine.GetTime().frameCount + 1);
-        float dt = kHeadlessFrameTime;
-        host::Vector2 screen{static_cast<float>(config.width), static_cast<float>(config.height)};
-        if (!headless) {
-            host::WindowEvents ev = window.Poll(engine.Pointer(), &recorder);
-            if (ev.quit)
-                break;
-            if (ev.pauseChanged) {
-                engine.SendAppPause(ev.paused);
-                session.Audio().SetPaused(ev.paused);  // the output holds while the app is away
-            }
-            if (window.Paused()) {
-                // Frame steps stop while the app is away.
-                window.WaitForEvents(100);
-                last = Clock::now();
-                continue;
-            }
-            screen = {static_cast<float>(window.Width()), static_cast<float>(window.Height())};
-            host::DeviceScreen::SetSize(window.Width(), window.Height());
-            auto now = Clock::now();
-            dt = std::chrono::duration<float>(now - last).count();
-            last = now;
-        }
-        if (replay) {
-            replay->Apply(frame, engine.Pointer(), screen);
-            recorder.CopyFrame(*replay, frame);
-        }
-        if (player) {
-            const auto events = player->EventsFor(frame);
-            autoplay::ApplyEvents(events, engine.Pointer(), screen);
-            for (const auto& e : events)
-                recorder.Add(e);
-        }
-        auto start = Clock::now();
-        session.Step(dt);
-        times.Add(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-        progress.AfterFrame();
-        if (!opt.screenshotFile.empty() && frame == opt.screenshotFrame) {
-            screenshotTaken = true;
-            if (!WriteScreenshot(engine, static_cast<int>(screen.x), static_cast<int>(screen.y),
-                                 opt.screenshotFile)) {
-                screenshotFailed = true;
-            }
-        }
-        if (!headless) {
-            drawer->Render(engine, window.Width(), window.Height());
-            window.Present();
-            window.PaceFrame(host::Time::TargetFrameRate());
-        }
-    }
-    if (!opt.screenshotFile.empty() && !screenshotTaken) {
-        if (opt.screenshotFrame > 0) {
-            host::Log::Warning("the run ended before frame " + std::to_string(opt.screenshotFrame) +
-                               "; the screenshot shows the last frame");
-        }
-        int w = headless ? config.width : window.Width();
-        int h = headless ? config.height : window.Height();
-        if (!WriteScreenshot(engine, w, h, opt.screenshotFile))
-            screenshotFailed = true;
-    }
-
-    session.Quit();
-    int code = screenshotFailed || !progress.Finish() ? 1 : 0;
-    if (!opt.recordAudioFile.empty() && !session.Audio().StopRecording())
-        code = 1;
-    if (!opt.recordInputFile.empty()) {
-        std::string error;
-        if (!recorder.Script().SaveFile(opt.recordInputFile, &error)) {
-            host::Log::Error(error);
-            code = 1;
-        }
-    }
-    if (!opt.reportFile.empty()) {
-        std::string error;
-        if (!WriteReport(opt.reportFile, BuildReport(session, times), &error)) {
-            host::Log::Error("the report could not be written: " + error);
-            code = 1;
-        }
-    }
-    if (headless) {
-        std::printf("gatehop: ran %lld frames headless\n",
-                    static_cast<long long>(engine.GetTime().frameCount));
-    }
-    return code;
+    const std::unique_ptr<FrameBackend> backend = ChooseBackend(opt, &error);
+    if (!backend)
+        return FailRun(error + "\nRun 'gatehop --headless' to play without a window.");
+    AppRun run(opt, *backend, std::move(replay));
+    if (!run.Booted())
+        return FailRun("the first scene '" + opt.scene + "' could not be loaded (see above)");
+    CatchStopSignals();
+    run.Play();
+    return run.Finish();
 }
 
 }  // namespace gatehop

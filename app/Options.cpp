@@ -1,7 +1,7 @@
 #include "app/Options.h"
 
+#include <algorithm>
 #include <charconv>
-#include <cstdio>
 
 namespace gatehop {
 
@@ -22,31 +22,201 @@ bool ParseSize(const std::string& text, int& w, int& h) {
            h >= 16 && w <= 16384 && h <= 16384;
 }
 
+bool ParseRange(const std::string& text, std::pair<int32_t, int32_t>& out) {
+    const size_t dash = text.find('-');
+    return dash != std::string::npos && ParseNumber(text.substr(0, dash), out.first) &&
+           ParseNumber(text.substr(dash + 1), out.second) && out.first >= 0 &&
+           out.second >= out.first;
+}
+
+// Readers for the table: nullptr when the value is accepted, otherwise what was expected.
+using Reader = const char* (*)(Options&, const std::string&);
+
+template <bool Options::*Field>
+const char* Switch(Options& o, const std::string&) {
+    o.*Field = true;
+    return nullptr;
+}
+
+template <std::string Options::*Field>
+const char* Text(Options& o, const std::string& v) {
+    o.*Field = v;
+    return nullptr;
+}
+
+const OptionSpec kOptions[] = {
+    {.name = "--headless",
+     .value = "",
+     .help = "run without window or audio device",
+     .read = Switch<&Options::headless>},
+    {.name = "--frames",
+     .value = "N",
+     .help = "stop after N frames (then the quit handling runs)",
+     .read = [](Options& o, const std::string& v) -> const char* {
+         return ParseNumber(v, o.frames) && o.frames >= 0 ? nullptr : "a whole number of 0 or more";
+     }},
+    {.name = "--input",
+     .value = "FILE",
+     .help = "replay pointer events from FILE",
+     .read = Text<&Options::inputFile>},
+    {.name = "--record-input",
+     .value = "FILE",
+     .help = "write the run's pointer events to FILE (autoplay's too)",
+     .read = Text<&Options::recordInputFile>},
+    {.name = "--autoplay",
+     .value = "",
+     .help = "let the built-in player play (not with --input)",
+     .read = Switch<&Options::autoplay>},
+    {.name = "--screenshot-dir",
+     .value = "DIR",
+     .help = "with --autoplay: a PNG of each level reached",
+     .read = Text<&Options::screenshotDir>,
+     .needs = "a folder"},
+    {.name = "--check-levels",
+     .value = "A-B",
+     .help = "level checker: the built-in player tries levels A to B\n"
+             "(fresh progress each); exit 1 if one is not passed",
+     .read = [](Options& o, const std::string& v) -> const char* {
+         std::pair<int32_t, int32_t> range;
+         if (!ParseRange(v, range))
+             return "FROM-TO with 0 <= FROM <= TO";
+         o.checkLevels = range;
+         return nullptr;
+     },
+     .needs = "a range FROM-TO"},
+    {.name = "--attempts",
+     .value = "K",
+     .help = "lives per level for --check-levels (default 3)",
+     .read = [](Options& o, const std::string& v) -> const char* {
+         return ParseNumber(v, o.attempts) && o.attempts >= 1 ? nullptr
+                                                              : "a whole number of 1 or more";
+     }},
+    {.name = "--seed",
+     .value = "S",
+     .help = "seed the shared random generator",
+     .read = [](Options& o, const std::string& v) -> const char* {
+         int32_t s = 0;
+         if (!ParseNumber(v, s))
+             return "a 32-bit whole number";
+         o.seed = s;
+         return nullptr;
+     }},
+    {.name = "--start-level",
+     .value = "N",
+     .help = "start at level index N (testers, demos)",
+     .read = [](Options& o, const std::string& v) -> const char* {
+         int32_t level = 0;
+         if (!ParseNumber(v, level) || level < 0)
+             return "a level index of 0 or more";
+         o.startLevel = level;
+         return nullptr;
+     }},
+    {.name = "--data-dir",
+     .value = "DIR",
+     .help = "where prefs.json lives (default: the user's data folder)",
+     .read = Text<&Options::dataDir>},
+    {.name = "--size",
+     .value = "WxH",
+     .help = "screen size (headless default 720x1280)",
+     .read = [](Options& o, const std::string& v) -> const char* {
+         return ParseSize(v, o.width, o.height) ? nullptr : "WIDTHxHEIGHT between 16 and 16384";
+     }},
+    {.name = "--report",
+     .value = "FILE",
+     .help = "write a JSON summary of the run at exit",
+     .read = Text<&Options::reportFile>},
+    {.name = "--screenshot",
+     .value = "FILE",
+     .help = "write a PNG of the screen after the last frame",
+     .read = Text<&Options::screenshotFile>,
+     .needs = "a file name"},
+    {.name = "--screenshot-frame",
+     .value = "K",
+     .help = "... or after frame K (from 1)",
+     .read = [](Options& o, const std::string& v) -> const char* {
+         return ParseNumber(v, o.screenshotFrame) && o.screenshotFrame >= 1
+                    ? nullptr
+                    : "a frame number of 1 or more";
+     }},
+    {.name = "--record-audio",
+     .value = "FILE.wav",
+     .help = "write the mixed output (16-bit stereo WAV, 44.1 kHz)",
+     .read = Text<&Options::recordAudioFile>,
+     .needs = "a file name"},
+    {.name = "--scene",
+     .value = "NAME",
+     .help = "first scene to load (default Boot)",
+     .read = Text<&Options::scene>},
+    {.name = "--help",
+     .value = "",
+     .help = "show this text",
+     .read = Switch<&Options::help>,
+     .alias = "-h"},
+};
+
+constexpr std::string_view kUsageHead = "usage: gatehop [options]\n";
+constexpr std::string_view kNoOptions = "(no options)";
+constexpr std::string_view kNoOptionsHelp = "play in a window; headless when there is no display";
+constexpr std::string_view kExitCodes =
+    "\n"
+    "exit codes: 0 the run ended normally (its frames done, the window closed, or\n"
+    "SIGINT, SIGTERM, SIGHUP or SIGQUIT: the quit handling runs first); 1 the run\n"
+    "failed (no window, the first scene could not be loaded, no save reached the\n"
+    "disk, an output could not be written, a level not passed); 2 a bad command\n"
+    "line, an unreadable --input or an output path that cannot be written\n";
+
+// The option as the usage text shows it: "--help, -h", "--frames N".
+std::string Synopsis(const OptionSpec& o) {
+    std::string s(o.name);
+    if (!o.alias.empty())
+        s.append(", ").append(o.alias);
+    if (!o.value.empty())
+        s.append(" ").append(o.value);
+    return s;
+}
+
+// A usage row: the synopsis, then the help with every line starting at `column`.
+void AppendRow(std::string& out, std::string_view synopsis, std::string_view help, size_t column) {
+    std::string left = "  " + std::string(synopsis);
+    left.resize(column, ' ');
+    size_t start = 0;
+    for (;;) {
+        const size_t end = help.find('\n', start);
+        out += left;
+        out += help.substr(start, end == std::string_view::npos ? end : end - start);
+        out += '\n';
+        if (end == std::string_view::npos)
+            break;
+        start = end + 1;
+        left.assign(column, ' ');
+    }
+}
+
+const OptionSpec* FindOption(std::string_view arg) {
+    for (const OptionSpec& o : kOptions) {
+        if (arg == o.name || (!o.alias.empty() && arg == o.alias))
+            return &o;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
+std::span<const OptionSpec> OptionTable() {
+    return kOptions;
+}
+
 std::string UsageText() {
-    return "usage: gatehop [options]\n"
-           "  (no options)            play in a window; headless when there is no display\n"
-           "  --headless              run without window or audio device\n"
-           "  --frames N              stop after N frames (the quit handling runs)\n"
-           "  --input FILE            replay pointer events from FILE\n"
-           "  --record-input FILE     write the run's pointer events to FILE\n"
-           "  --autoplay              let the built-in player play\n"
-           "  --check-levels A-B      let the built-in player try each level from A to B\n"
-           "                          (fresh progress each); exit 1 if one is not passed\n"
-           "  --attempts K            tries per level for --check-levels (default 3)\n"
-           "  --screenshot-dir DIR    with --autoplay: a PNG of each level reached\n"
-           "  --seed S                seed the shared random generator\n"
-           "  --start-level N         start at level index N (testers, demos)\n"
-           "  --data-dir DIR          where prefs.json lives (default: the user's data folder)\n"
-           "  --size WxH              screen size (headless default 720x1280)\n"
-           "  --report FILE           write a JSON summary of the run at exit\n"
-           "  --screenshot FILE       write a PNG of the screen (after the last frame unless\n"
-           "                          --screenshot-frame K names the frame)\n"
-           "  --screenshot-frame K    the frame (from 1) after which the screenshot is taken\n"
-           "  --record-audio FILE.wav write the mixed audio output\n"
-           "  --scene NAME            first scene to load (default Boot)\n"
-           "  --help                  show this text\n";
+    size_t widest = kNoOptions.size();
+    for (const OptionSpec& o : kOptions)
+        widest = std::max(widest, Synopsis(o).size());
+    const size_t column = 2 + widest + 2;
+    std::string out(kUsageHead);
+    AppendRow(out, kNoOptions, kNoOptionsHelp, column);
+    for (const OptionSpec& o : kOptions)
+        AppendRow(out, Synopsis(o), o.help, column);
+    out += kExitCodes;
+    return out;
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
@@ -57,105 +227,23 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         return r;
     };
     for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= args.size())
-                return false;
-            out = args[++i];
-            return true;
-        };
-        std::string v;
-        if (a == "--help" || a == "-h") {
-            o.help = true;
-        } else if (a == "--headless") {
-            o.headless = true;
-        } else if (a == "--frames") {
-            if (!value(v))
-                return fail("--frames needs a value");
-            if (!ParseNumber(v, o.frames) || o.frames < 0) {
-                return fail("--frames expects a whole number of 0 or more, got '" + v + "'");
-            }
-        } else if (a == "--autoplay") {
-            o.autoplay = true;
-        } else if (a == "--check-levels") {
-            if (!value(v))
-                return fail("--check-levels needs a range FROM-TO");
-            const size_t dash = v.find('-');
-            int32_t from = 0, to = 0;
-            if (dash == std::string::npos || !ParseNumber(v.substr(0, dash), from) ||
-                !ParseNumber(v.substr(dash + 1), to) || from < 0 || to < from) {
-                return fail("--check-levels expects FROM-TO with 0 <= FROM <= TO, got '" + v + "'");
-            }
-            o.checkLevels = std::make_pair(from, to);
-        } else if (a == "--attempts") {
-            if (!value(v))
-                return fail("--attempts needs a value");
-            if (!ParseNumber(v, o.attempts) || o.attempts < 1) {
-                return fail("--attempts expects a whole number of 1 or more, got '" + v + "'");
-            }
-        } else if (a == "--screenshot-dir") {
-            if (!value(v) || v.empty())
-                return fail("--screenshot-dir needs a folder");
-            o.screenshotDir = v;
-        } else if (a == "--seed") {
-            if (!value(v))
-                return fail("--seed needs a value");
-            int32_t s = 0;
-            if (!ParseNumber(v, s))
-                return fail("--seed expects a 32-bit whole number, got '" + v + "'");
-            o.seed = s;
-        } else if (a == "--start-level") {
-            if (!value(v))
-                return fail("--start-level needs a value");
-            int32_t level = 0;
-            if (!ParseNumber(v, level) || level < 0) {
-                return fail("--start-level expects a level index of 0 or more, got '" + v + "'");
-            }
-            o.startLevel = level;
-        } else if (a == "--size") {
-            if (!value(v))
-                return fail("--size needs a value");
-            if (!ParseSize(v, o.width, o.height)) {
-                return fail("--size expects WIDTHxHEIGHT between 16 and 16384, got '" + v + "'");
-            }
-        } else if (a == "--record-audio") {
-            if (!value(v) || v.empty())
-                return fail("--record-audio needs a file name");
-            o.recordAudioFile = v;
-        } else if (a == "--screenshot") {
-            if (!value(v) || v.empty())
-                return fail("--screenshot needs a file name");
-            o.screenshotFile = v;
-        } else if (a == "--screenshot-frame") {
-            if (!value(v))
-                return fail("--screenshot-frame needs a value");
-            if (!ParseNumber(v, o.screenshotFrame) || o.screenshotFrame < 1) {
-                return fail("--screenshot-frame expects a frame number of 1 or more, got '" + v +
-                            "'");
-            }
-        } else if (a == "--input" || a == "--record-input" || a == "--data-dir" ||
-                   a == "--report" || a == "--scene") {
-            if (!value(v) || v.empty())
-                return fail(a + " needs a value");
-            if (a == "--input")
-                o.inputFile = v;
-            if (a == "--record-input")
-                o.recordInputFile = v;
-            if (a == "--data-dir")
-                o.dataDir = v;
-            if (a == "--report")
-                o.reportFile = v;
-            if (a == "--scene")
-                o.scene = v;
-        } else {
-            return fail("unknown option '" + a + "'");
+        const OptionSpec* spec = FindOption(args[i]);
+        if (!spec)
+            return fail("unknown option '" + args[i] + "'");
+        std::string value;
+        if (!spec->value.empty()) {
+            if (i + 1 >= args.size() || args[i + 1].empty())
+                return fail(std::string(spec->name) + " needs " + std::string(spec->needs));
+            value = args[++i];
+        }
+        if (const char* expected = spec->read(o, value)) {
+            return fail(std::string(spec->name) + " expects " + expected + ", got '" + value + "'");
         }
     }
     if (o.autoplay && !o.inputFile.empty())
         return fail("--autoplay and --input exclude each other");
-    if (o.screenshotFrame >= 0 && o.screenshotFile.empty()) {
+    if (o.screenshotFrame >= 0 && o.screenshotFile.empty())
         return fail("--screenshot-frame needs --screenshot FILE");
-    }
     return r;
 }
 

@@ -1,9 +1,13 @@
 #pragma once
-// The command line of the gatehop executable.
+// The command line of the gatehop executable. One table lists every option
+// with its value, its help and how it is read; the parser and the usage text
+// (--help) are both made from it, so they cannot disagree.
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -31,6 +35,21 @@ struct Options {
     std::string screenshotDir;                               // autoplay: a PNG per level reached
 };
 
+// One row of the option table.
+struct OptionSpec {
+    std::string_view name;   // "--frames"
+    std::string_view value;  // placeholder in the usage text ("N"); empty for a switch
+    std::string_view help;   // usage text; '\n' starts a continuation line
+    // Stores `value` (empty for a switch) in the options; nullptr when accepted, otherwise
+    // what was expected ("a whole number of 0 or more"), for the error.
+    const char* (*read)(Options& options, const std::string& value);
+    std::string_view needs = "a value";  // what a missing value is called in the error
+    std::string_view alias = {};         // a second spelling ("-h")
+};
+
+// Every option, in the order the usage text lists them.
+std::span<const OptionSpec> OptionTable();
+
 struct ParseResult {
     Options options;
     std::string error;  // empty on success
@@ -38,6 +57,7 @@ struct ParseResult {
 
 // Parses argv (without the program name). Never exits; errors come back as text.
 ParseResult ParseOptions(const std::vector<std::string>& args);
+// The --help text: a line per option of the table, then the exit codes.
 std::string UsageText();
 
 }  // namespace gatehop

@@ -439,8 +439,10 @@ bool Preferences::Flush() {
     const fs::path backup = m_mainIsGood ? WithSuffix(m_file, ".bak") : fs::path();
     if (!WriteFileAtomically(m_file, Serialize(m_entries), backup, &error)) {
         Log::Error("Preferences: cannot save " + m_file.string() + ": " + error);
+        ++m_flushesFailed;
         return false;
     }
+    ++m_flushesSucceeded;
     m_dirty = false;
     m_mainIsGood = true;
     return true;
@@ -475,8 +477,10 @@ bool Preferences::WaitForBackgroundFlush() {
         return true;
     }
     if (ok) {
+        ++m_flushesSucceeded;
         m_mainIsGood = true;
     } else {
+        ++m_flushesFailed;
         Log::Error("Preferences: cannot save " + m_file.string() + ": " + error);
         m_dirty = true;
     }

@@ -73,6 +73,11 @@ public:
     // True when memory differs from the main file: after a change, or after a load that had
     // to recover (backup used, entries skipped).
     bool Dirty() const { return m_dirty; }
+    // Writes of the file that reached the disk and that failed since the store was made
+    // (a background write counts once it has been waited for), so a caller can tell a run
+    // whose every save failed.
+    int SucceededFlushCount() const { return m_flushesSucceeded; }
+    int FailedFlushCount() const { return m_flushesFailed; }
 
     // The user's data folder for the game (the system creates it), or "./gatehop-data"
     // with a warning when the system gives none (the first flush creates that one).
@@ -94,6 +99,8 @@ private:
     // that loaded cleanly or that this store wrote, so a bad file never replaces a good
     // backup.
     bool m_mainIsGood = true;
+    int m_flushesSucceeded = 0;
+    int m_flushesFailed = 0;
 
     class BackgroundWrite;
     // The file's text for a set of entries (a pure function, so a worker can run it).

@@ -1,6 +1,7 @@
 // The executable's audio recording: a headless run writes what it mixed.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "RunGatehop.h"
@@ -47,17 +48,32 @@ TEST(AudioRunTest, TheBootStartsTheBaseMusicLayer) {
     EXPECT_GT(rms, 0.01f) << "the base layer is not audible";
 }
 
-TEST(AudioRunTest, AFileThatCannotBeMadeIsReportedAndTheRunGoesOn) {
+TEST(AudioRunTest, AFileThatCannotBeMadeIsRefusedBeforeTheRun) {
+    testing_support::TempDir dir;
+    std::ofstream(dir.Path() / "plain") << "x";
+    // Its folder would have to be made inside a plain file.
+    const auto wav = dir.Path() / "plain" / "run.wav";
+    RunResult r = RunGatehop("--headless --frames 30 --data-dir " + Quoted(dir.Path()) +
+                             " --record-audio " + Quoted(wav));
+    EXPECT_EQ(r.exitCode, 2) << r.output;
+    EXPECT_NE(r.output.find("--record-audio '" + wav.string() + "' cannot be written"),
+              std::string::npos)
+        << r.output;
+    EXPECT_EQ(r.output.find("ran 30 frames"), std::string::npos) << "no frame ran\n" << r.output;
+
+    EXPECT_EQ(RunGatehop("--headless --record-audio").exitCode, 2);
+}
+
+TEST(AudioRunTest, AMissingFolderOfTheFileIsMade) {
     testing_support::TempDir dir;
     const auto wav = dir.Path() / "no-such-folder" / "run.wav";
     RunResult r = RunGatehop("--headless --frames 30 --data-dir " + Quoted(dir.Path()) +
                              " --record-audio " + Quoted(wav));
-    EXPECT_EQ(r.exitCode, 1) << r.output;
-    EXPECT_NE(r.output.find("cannot record"), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find(wav.string()), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find("ran 30 frames"), std::string::npos) << r.output;
-
-    EXPECT_EQ(RunGatehop("--headless --record-audio").exitCode, 2);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    host::WavData data;
+    std::string error;
+    ASSERT_TRUE(host::ReadWav(wav, data, &error)) << error;
+    EXPECT_EQ(data.Frames(), 30 * 735);
 }
 
 }  // namespace

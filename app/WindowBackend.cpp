@@ -1,0 +1,50 @@
+#include "app/WindowBackend.h"
+
+#include "host/core/Time.h"
+#include "host/ui/DeviceScreen.h"
+
+namespace gatehop {
+
+std::unique_ptr<WindowBackend> WindowBackend::Open(int width, int height, std::string* error) {
+    std::unique_ptr<WindowBackend> backend(new WindowBackend());
+    if (!backend->m_window.Open("Gatehop", width, height)) {
+        if (error)
+            *error = backend->m_window.LastError();
+        return nullptr;
+    }
+    backend->m_drawer = std::make_unique<host::FrameRenderer>(backend->m_window.Renderer());
+    return backend;
+}
+
+FrameEvents WindowBackend::PollEvents(host::PointerInput& pointer,
+                                      host::PointerListener* listener) {
+    if (!m_clockStarted) {
+        // The first frame's time starts with the loop, not with the boot before it.
+        m_last = Clock::now();
+        m_clockStarted = true;
+    }
+    const host::WindowEvents ev = m_window.Poll(pointer, listener);
+    // The window may have been resized or turned.
+    host::DeviceScreen::SetSize(m_window.Width(), m_window.Height());
+    return {.quit = ev.quit, .pauseChanged = ev.pauseChanged, .paused = m_window.Paused()};
+}
+
+void WindowBackend::Idle() {
+    m_window.WaitForEvents(100);
+    m_last = Clock::now();
+}
+
+float WindowBackend::FrameTime() {
+    const auto now = Clock::now();
+    const float dt = std::chrono::duration<float>(now - m_last).count();
+    m_last = now;
+    return dt;
+}
+
+void WindowBackend::Present(const host::Engine& engine) {
+    m_drawer->Render(engine, m_window.Width(), m_window.Height());
+    m_window.Present();
+    m_window.PaceFrame(host::Time::TargetFrameRate());
+}
+
+}  // namespace gatehop
