@@ -227,5 +227,5 @@ void Character::PlayAnimation(const std::string& state, float crossFade) {
     host::Animator* animator = m_animator.Get();
     if (!animator || state.empty())
         return;
-    animator->CrossFadeInFixedTime(state, crossFade);
+    animator->CrossFade(state, crossFade);
 }

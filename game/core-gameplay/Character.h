@@ -96,7 +96,9 @@ private:
     void HitHead();
     void Die();
     void SetControlled(bool controlled);
-    // Plays a state of the animal's animator, blending over `crossFade` seconds.
+    // Plays a state of the animal's animator from its start, blending over
+    // `crossFade` as a fraction of that state's length (0: at once), as the
+    // named-animation call of the UI animator does.
     void PlayAnimation(const std::string& state, float crossFade);
     host::Routine WaitForAnimationEnd(int32_t stateHash);
 

@@ -247,6 +247,9 @@ void GameManager::TrySwapCharacter() {
     if (!next)
         return;  // nothing waits (it was lost with a restart): keep the animal
     if (Character* current = m_characterCurrent.Get()) {
+        // The new animal stands on the gate the old one last landed on: it
+        // takes that gate over, so falling back onto it is no new landing.
+        next->CopyInfo(*current);
         current->GoAside();
         m_retiredCharacters.push_back({current, GameProgressManager::CurrentLevel()});
     }

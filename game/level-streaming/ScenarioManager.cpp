@@ -9,6 +9,7 @@
 #include "host/core/GameObject.h"
 #include "host/core/Log.h"
 #include "host/core/Random.h"
+#include "host/core/Scene.h"
 #include "host/data/Reflection.h"
 #include "host/scene/SceneManager.h"
 
@@ -179,6 +180,14 @@ void ScenarioManager::RegisterChunk(Chunk* newChunk) {
     m_lastPosition = newChunk->GetTransform().Position() + newChunk->EndPoint() +
                      Chunks::CHUNK_BETWEEN_OFFSET + Chunks::CHUNK_START_OFFSET;
     m_loadedChunkRoots[m_loadingScenario].emplace_back(newChunk);
+    if (const host::Scene* scene = newChunk->GetGameObject().GetScene()) {
+        std::vector<ChunkScene>& owned = m_loadedChunkScenes[m_loadingScenario];
+        const bool known = std::any_of(owned.begin(), owned.end(), [scene](const ChunkScene& s) {
+            return s.handle == scene->handle;
+        });
+        if (!known)
+            owned.push_back({scene->handle, scene->name});
+    }
 }
 
 host::Vector3 ScenarioManager::NextChunkPosition() {
@@ -339,19 +348,27 @@ void ScenarioManager::UnloadScenario(int32_t index) {
         index >= length) {
         records.push_back(length - 1);
     }
-    host::SceneManager* scenes = GetGameObject().GetEngine().Scenes();
+    std::set<std::string> requested;
     for (int32_t record : records) {
         auto names = m_loadedChunkNames.find(record);
-        if (names == m_loadedChunkNames.end())
-            continue;
-        if (!scenes) {
-            host::Log::Error(
-                "no scene manager to unload the chunk scenes of level " + std::to_string(index),
-                this);
-            return;
-        }
-        for (const std::string& name : names->second)
-            scenes->UnloadScene(name);
+        if (names != m_loadedChunkNames.end())
+            requested.insert(names->second.begin(), names->second.end());
+    }
+    auto owned = m_loadedChunkScenes.find(index);
+    if (requested.empty() || owned == m_loadedChunkScenes.end())
+        return;
+    host::SceneManager* scenes = GetGameObject().GetEngine().Scenes();
+    if (!scenes) {
+        host::Log::Error(
+            "no scene manager to unload the chunk scenes of level " + std::to_string(index), this);
+        return;
+    }
+    // The scenes this level's chunks came with, not the oldest of each name: several
+    // levels hold instances of the same chunk scenes. A scene the level did not ask
+    // for (a chunk made in code in the running scene) stays.
+    for (const ChunkScene& scene : owned->second) {
+        if (requested.count(scene.name) != 0)
+            scenes->UnloadSceneByHandle(scene.handle);
     }
 }
 
@@ -390,11 +407,13 @@ host::Routine ScenarioManager::Clean(int32_t index, Callback callback) {
         for (const auto& entry : m_loadedChunkNames)
             UnloadScenario(entry.first);
         m_loadedChunkRoots.clear();
+        m_loadedChunkScenes.clear();
         m_loadedChunkNames.clear();
     } else {
         UnloadScenario(index);
         m_loadedChunkNames.erase(index);
         m_loadedChunkRoots.erase(index);
+        m_loadedChunkScenes.erase(index);
     }
     co_await host::next_frame();
     if (callback)

@@ -149,6 +149,14 @@ private:
     host::Vector3 m_firsPosition;
     std::map<int32_t, std::vector<std::string>> m_loadedChunkNames;
     std::map<int32_t, std::vector<host::Ref<Chunk>>> m_loadedChunkRoots;
+    // The loaded scenes that each level's chunks came with, so that cleaning a
+    // level unloads those very instances and never another level's scene of
+    // the same name.
+    struct ChunkScene {
+        int handle = 0;  // host::Scene::handle
+        std::string name;
+    };
+    std::map<int32_t, std::vector<ChunkScene>> m_loadedChunkScenes;
     std::map<int32_t, int32_t> m_levelSizes;
     std::vector<int32_t> m_difficultyArray;
     int32_t m_loadingScenario = 0;

@@ -149,6 +149,19 @@ bool SceneManager::UnloadScene(std::string_view name) {
     return false;
 }
 
+bool SceneManager::UnloadSceneByHandle(int handle) {
+    Scene* s = std::find(m_loaded.begin(), m_loaded.end(), handle) != m_loaded.end()
+                   ? FindScene(handle)
+                   : nullptr;
+    if (!s || IsQueuedForUnload(handle)) {
+        Log::Error("no loaded scene has handle " + std::to_string(handle) + "; nothing to unload");
+        return false;
+    }
+    m_unloads.push_back(handle);
+    s->unloadQueued = true;
+    return true;
+}
+
 bool SceneManager::SetActiveScene(Scene* scene) {
     for (const auto& s : m_engine.SceneList()) {
         if (s.get() == scene && scene->isLoaded) {

@@ -10,7 +10,8 @@
 // - A single load destroys every object outside the persistent scene, then
 //   loads; the new scene becomes the active one. An additive load leaves the
 //   active scene as it is.
-// - UnloadScene unloads one instance (the oldest) at the end of the frame.
+// - UnloadScene unloads one instance (the oldest of a name, or the one with a
+//   given handle) at the end of the frame.
 // - LoadSceneNow loads at once (the app's boot, before the first frame).
 // Several instances of one scene may be loaded; each is its own Scene.
 // A scene name is a plain word of letters, digits, '-', '_' and ' '; anything
@@ -41,6 +42,10 @@ public:
     // Queues the oldest loaded instance of `name` for unloading at the end of
     // the frame; false (logged) when none is loaded.
     bool UnloadScene(std::string_view name);
+    // Queues the loaded scene with this handle (Scene::handle) for unloading
+    // at the end of the frame, whatever other instances of its name exist;
+    // false (logged) when no scene of this manager has it or it is already queued.
+    bool UnloadSceneByHandle(int handle);
 
     Scene* GetActiveScene() const { return m_engine.ActiveScene(); }
     // Makes a loaded scene the one new objects go to; false when it is not loaded.

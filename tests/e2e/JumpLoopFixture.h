@@ -14,6 +14,7 @@
 
 #include "app/GameSession.h"
 #include "e2e/SessionSteps.h"
+#include "game/autoplay/AutoPlayer.h"
 #include "game/core-gameplay/Character.h"
 #include "game/core-gameplay/GameManager.h"
 #include "game/core-gameplay/GameplayEvents.h"
@@ -139,6 +140,25 @@ protected:
         Jump(HoldFor(rise));
         return RunUntil([&] { return landings > before || Animal()->IsKilled(); }, 180) &&
                landings == before + 1;
+    }
+
+    // Lets the built-in player play through the pointer until `done` holds
+    // (checked after each frame); false after `limit` frames. The finger is
+    // lifted at the end, so the test goes on from a released pointer.
+    bool AutoPlayUntil(const std::function<bool()>& done, int limit) {
+        autoplay::AutoPlayer player(Engine());
+        const host::Vector2 screen{static_cast<float>(session->Width()),
+                                   static_cast<float>(session->Height())};
+        bool reached = false;
+        for (int i = 0; i < limit && !reached; ++i) {
+            const int frame = static_cast<int>(Engine().GetTime().frameCount + 1);
+            autoplay::ApplyEvents(player.EventsFor(frame), Engine().Pointer(), screen);
+            session->Step(e2e::kFrameTime);
+            reached = done();
+        }
+        if (Engine().Pointer().GetHeld())
+            Release();
+        return reached;
     }
 
     void OnLanded(Gate* gate) {

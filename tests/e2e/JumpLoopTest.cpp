@@ -152,6 +152,47 @@ TEST_F(JumpLoopTest, TheAnimalIsSwappedWhenLevelThreeBeginsAndTheIndexIsStored) 
     EXPECT_EQ(stored, 1 % Game().RosterSize());
 }
 
+// The swap hands the new animal the end-of-level gate it stands on, so a
+// short hop that falls back onto that gate is no landing: nothing is counted,
+// the level under it stays, and it stays on its gate.
+TEST_F(JumpLoopTest, AfterTheSwapAShortHopBackOntoTheEndGateCountsNothing) {
+    Boot(2);
+    Character* first = Animal();
+    Character* waiting = Game().NextCharacter();
+    ASSERT_NE(waiting, nullptr) << "level 3, streamed ahead, has a waiting animal";
+    Gate* endGate = GatesOfLevel(2).back();
+    ASSERT_TRUE(endGate->IsEndOfLevel());
+
+    // Level 2 played to its end with real jumps.
+    ASSERT_TRUE(AutoPlayUntil([&] { return Game().LevelsCompleted() > 0; }, 60 * 90))
+        << "landings " << Game().Landings() << ", deaths " << Game().Deaths();
+    ASSERT_EQ(Game().Deaths(), 0);
+    EXPECT_EQ(first->LastLandedGate(), endGate);
+    ASSERT_EQ(Animal(), waiting) << "swapped";
+    ASSERT_TRUE(RunUntil([&] { return !waiting->IsPuppet(); }, 120)) << "the take-over ends";
+    Frames(30);
+    EXPECT_EQ(Animal()->LastLandedGate(), endGate) << "the old animal's last counted gate";
+    const float standY = AnimalY();
+    EXPECT_NEAR(standY, endGate->GetTransform().Position().y + 0.7f, 0.1f)
+        << "on the doors of level 2's end-of-level gate";
+    const int landingsBefore = landings;
+    const int completesBefore = levelCompletes;
+    ASSERT_EQ(OBGameplay::GameProgressManager::CurrentLevel(), 3);
+
+    Jump(3);
+    ASSERT_TRUE(Animal()->IsJumping());
+    ASSERT_TRUE(RunUntil([&] { return !Animal()->IsJumping(); }, 120)) << "the hop ends";
+    Frames(60);  // past the unload that a counted level would start
+    EXPECT_EQ(landings, landingsBefore) << "falling back onto its own gate is no landing";
+    EXPECT_EQ(Game().LevelsCompleted(), 1);
+    EXPECT_EQ(levelCompletes, completesBefore);
+    EXPECT_EQ(OBGameplay::GameProgressManager::CurrentLevel(), 3) << "level 3 was not counted";
+    EXPECT_EQ(Game().CurrentGate(), 0);
+    EXPECT_FALSE(Animal()->IsKilled());
+    EXPECT_NEAR(AnimalY(), standY, 0.05f) << "still on its gate";
+    EXPECT_EQ(Streamer().LoadedChunkNames().count(2), 1u) << "the level under it stays";
+}
+
 // A run started far in, through several levels: each completes and streams
 // like level 0, and passed levels are unloaded so the window stays bounded.
 TEST_F(JumpLoopTest, FromLevel29LevelsCompleteAndAtMostFourLevelsStayLoaded) {

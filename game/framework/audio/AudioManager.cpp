@@ -1,5 +1,6 @@
 #include "game/framework/audio/AudioManager.h"
 
+#include <cmath>
 #include <string>
 
 #include "game/framework/audio/AudioChannel.h"
@@ -179,7 +180,9 @@ void AudioManager::SetChannelVolumeInTime(int channel, float volume, float time)
     AudioChannel* c = ChannelOrLog(channel, "SetChannelVolumeInTime");
     if (!c || !c->GetAudioSource())
         return;
-    if (time <= 0) {
+    // A time that is not a positive finite number sets the volume at once: a fade
+    // over NaN or infinity would never end and would hold the channel for good.
+    if (!(time > 0) || !std::isfinite(time)) {
         c->GetAudioSource()->SetVolume(volume);
         return;
     }

@@ -79,7 +79,8 @@ public:
     // Play sets base x clip volume again.
     void SetChannelVolume(int channel, float volume);
     // Fades the channel's source volume to `volume` over `time` game seconds (at
-    // once when `time` <= 0). Fades run on the coroutine helper; an earlier fade
+    // once when `time` is not a positive finite number: 0, negative, NaN or
+    // infinite). Fades run on the coroutine helper; an earlier fade
     // of the same channel goes on, and the one that ends last leaves its target.
     void SetChannelVolumeInTime(int channel, float volume, float time);
     void PauseChannel(int channel, float time);

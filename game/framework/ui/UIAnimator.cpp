@@ -77,9 +77,10 @@ void UIAnimator::OnEnable() {
     if (!animator)
         return;
     animator->SetEnabled(m_turnOnAnimatorOnEnable);
-    if (m_activeUIAnimState >= 0 && m_continueAnimationOnEnable) {
-        animator->Play(m_animStates[m_activeUIAnimState].GetAnimNameHash(), 0, m_currentClipTime);
-    }
+    m_activeUIAnimState = Follow(m_activeUIAnimState, m_activeName);
+    UIAnimState* active = StateAt(m_activeUIAnimState);
+    if (active && m_continueAnimationOnEnable)
+        animator->Play(active->GetAnimNameHash(), 0, m_currentClipTime);
 }
 
 void UIAnimator::OnStart() {
@@ -130,6 +131,7 @@ bool UIAnimator::PlayAnimation(const std::string& animationName, std::function<v
         return false;
 
     m_incomingUIAnimState = static_cast<int>(state - m_animStates.data());
+    m_incomingName = state->animationName;
     m_animFinishedCallback = std::move(onFinished);
     m_startPosition = GetTransform().LocalPosition();
     m_isOverrideFirstPosition = state->overrideFirstPosition;
@@ -149,12 +151,13 @@ void UIAnimator::OnUpdate() {
     if (!animator)
         return;
     Listen();
+    FollowListChanges();
     const host::AnimatorStateInfo info = animator->GetCurrentAnimatorStateInfo(0);
     m_currentClipTime = info.normalizedTime;
 
-    if (m_incomingUIAnimState >= 0) {
+    if (UIAnimState* incoming = StateAt(m_incomingUIAnimState)) {
         // Nothing else while a requested state has not been reached yet.
-        if (info.shortNameHash == m_animStates[m_incomingUIAnimState].GetAnimNameHash()) {
+        if (info.shortNameHash == incoming->GetAnimNameHash()) {
             Activate(m_incomingUIAnimState);
             m_incomingUIAnimState = -1;
         }
@@ -166,8 +169,10 @@ void UIAnimator::OnUpdate() {
 
 void UIAnimator::Activate(int index) {
     m_activeUIAnimState = index;
-    m_isOverrideFirstPosition = m_animStates[index].overrideFirstPosition;
-    m_isRelativePosition = m_animStates[index].isPositionRelative;
+    const UIAnimState& state = m_animStates[static_cast<size_t>(index)];
+    m_activeName = state.animationName;
+    m_isOverrideFirstPosition = state.overrideFirstPosition;
+    m_isRelativePosition = state.isPositionRelative;
     m_activeAnimHasFinished = false;
     m_animStarted = true;
 }
@@ -176,8 +181,8 @@ void UIAnimator::FinishCheck(int32_t currentHash, float normalizedTime, float le
     if (m_activeAnimHasFinished)
         return;
     const bool emptyClip = length <= std::numeric_limits<float>::denorm_min();
-    const bool moved = m_activeUIAnimState < 0 ||
-                       currentHash != m_animStates[m_activeUIAnimState].GetAnimNameHash();
+    UIAnimState* active = StateAt(m_activeUIAnimState);
+    const bool moved = !active || currentHash != active->GetAnimNameHash();
     if (!emptyClip && !moved && normalizedTime < 1.0f)
         return;
     m_activeAnimHasFinished = true;
@@ -185,8 +190,8 @@ void UIAnimator::FinishCheck(int32_t currentHash, float normalizedTime, float le
 }
 
 void UIAnimator::StartCheck(int32_t currentHash) {
-    if (m_activeUIAnimState >= 0 &&
-        currentHash == m_animStates[m_activeUIAnimState].GetAnimNameHash())
+    if (UIAnimState* active = StateAt(m_activeUIAnimState);
+        active && currentHash == active->GetAnimNameHash())
         return;
     if (UIAnimState* state = FindStateByHash(currentHash))
         Activate(static_cast<int>(state - m_animStates.data()));
@@ -248,7 +253,45 @@ bool UIAnimator::HasAnimationStateWithName(std::string_view stateName) const {
 }
 
 std::string UIAnimator::GetCurrentAnim() const {
-    return m_activeUIAnimState >= 0 ? m_animStates[m_activeUIAnimState].animationName : "";
+    const UIAnimState* active = StateAt(Follow(m_activeUIAnimState, m_activeName));
+    return active ? active->animationName : "";
+}
+
+UIAnimator::UIAnimState* UIAnimator::StateAt(int index) {
+    if (index < 0 || index >= static_cast<int>(m_animStates.size()))
+        return nullptr;
+    return &m_animStates[static_cast<size_t>(index)];
+}
+
+const UIAnimator::UIAnimState* UIAnimator::StateAt(int index) const {
+    if (index < 0 || index >= static_cast<int>(m_animStates.size()))
+        return nullptr;
+    return &m_animStates[static_cast<size_t>(index)];
+}
+
+int UIAnimator::Follow(int index, const std::string& name) const {
+    if (index < 0)
+        return -1;
+    if (const UIAnimState* state = StateAt(index); state && state->animationName == name)
+        return index;
+    for (size_t i = 0; i < m_animStates.size(); ++i) {
+        if (m_animStates[i].animationName == name)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void UIAnimator::FollowListChanges() {
+    // An active state gone from the list reads as left: the finish check ends its play.
+    m_activeUIAnimState = Follow(m_activeUIAnimState, m_activeName);
+    if (m_incomingUIAnimState < 0)
+        return;
+    m_incomingUIAnimState = Follow(m_incomingUIAnimState, m_incomingName);
+    if (m_incomingUIAnimState < 0) {
+        // Requested but never reached: that play ends now.
+        m_activeAnimHasFinished = true;
+        AnimationFinished();
+    }
 }
 
 void UIAnimator::AddState(const std::string& name) {

@@ -60,6 +60,8 @@ public:
     bool HasAnimationStateWithName(std::string_view stateName) const;
     // The active state's name, or "".
     std::string GetCurrentAnim() const;
+    // The list itself; it may be changed at any time, also while a state plays:
+    // a play whose state leaves the list ends there (its callback runs).
     std::vector<UIAnimState>& GetAnimationList() { return m_animStates; }
     // Adds a state with that name unless one is listed.
     void AddState(const std::string& name);
@@ -90,6 +92,17 @@ protected:
 private:
     UIAnimState* FindState(std::string_view name);
     UIAnimState* FindStateByHash(int32_t hash);
+    // The listed state at `index`, or none when the index is -1 or the list has
+    // since shrunk below it.
+    UIAnimState* StateAt(int index);
+    const UIAnimState* StateAt(int index) const;
+    // Where the state named `name`, taken at `index`, is listed now: the same
+    // index while the list is unchanged there, else wherever the state went;
+    // -1 when it has left the list.
+    int Follow(int index, const std::string& name) const;
+    // Finds the active and incoming states again after changes to the list; a
+    // requested play whose state left it ends here.
+    void FollowListChanges();
     void Activate(int index);
     void FinishCheck(int32_t currentHash, float normalizedTime, float length);
     void StartCheck(int32_t currentHash);
@@ -105,6 +118,10 @@ private:
     std::function<void()> m_animFinishedCallback;
     int m_activeUIAnimState = -1;    // index in m_animStates, -1 for none
     int m_incomingUIAnimState = -1;  // index in m_animStates, -1 for none
+    // The names those indices stood for when taken: the list is handed out and
+    // may change under them.
+    std::string m_activeName;
+    std::string m_incomingName;
     bool m_activeAnimHasFinished = true;
     float m_currentClipTime = 0;
     bool m_isOverrideFirstPosition = false;

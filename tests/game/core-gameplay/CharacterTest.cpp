@@ -2,6 +2,9 @@
 // quick tap, and with physics the outcomes of a jump: landing on the gate
 // above, falling back, dying under a closed gate or on a hazard.
 
+#include <cmath>
+#include <functional>
+
 #include "GameplayFixture.h"
 #include "game/core-gameplay/Animal.h"
 #include "game/core-gameplay/DottedLineRender.h"
@@ -162,7 +165,7 @@ TEST_F(CharacterTest, AClosedGateAboveKillsAndTheBodyFreezes) {
     EXPECT_EQ(flow.gameOvers, 1);
     EXPECT_TRUE(Body().IsKinematic());
     EXPECT_EQ(Body().Velocity(), host::Vector3::Zero());
-    Frames(6);  // the head-hit state blends in over 0.05 s
+    Frames(6);  // the head-hit state blends in over 0.05 of its length
     EXPECT_EQ(animal->GetGameObject().GetComponent<host::Animator>()->CurrentStateName(),
               "BouncyLoseHittingHead");
     EXPECT_TRUE(landings.gates.empty());
@@ -173,6 +176,52 @@ TEST_F(CharacterTest, AClosedGateAboveKillsAndTheBodyFreezes) {
     EXPECT_FLOAT_EQ(Y(), where);
     EXPECT_EQ(animal->JumpForce(), 0.0f);
     EXPECT_EQ(flow.gameOvers, 1);
+}
+
+// The blends into the landing and death states last their fraction of the
+// destination state's length, as named-animation plays do, not that many seconds.
+TEST_F(CharacterTest, BlendsIntoTheLandingAndDeathStatesLastTheirFractionOfTheStateLength) {
+    struct Case {
+        const char* state;
+        float fraction;
+        std::function<void()> trigger;
+        int advanced;  // animator advances since the blend began when `trigger` returns
+    };
+    const Case cases[] = {
+        {"BouncyIdle", 0.125f,
+         [&] {
+             HoldFor(0);  // a hop that falls back onto the ground
+             UntilJumpEnds();
+         },
+         1},
+        {"BouncyLoseSquish", 0.075f, [&] { animal->Squished(); }, 0},
+        {"BouncyLoseHittingHead", 0.05f,
+         [&] {
+             HoldFor(60);  // into the closed gate above
+             UntilJumpEnds();
+         },
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        host::Destroy(&animal->GetGameObject());
+        Frames(1);
+        animal = Spawn({0, 0.72f, 0});
+        Frames(20);
+        auto* animator = animal->GetGameObject().GetComponent<host::Animator>();
+        c.trigger();
+        int blended = c.advanced;
+        while (animator->IsInTransition() && blended < 120) {
+            Frames(1);
+            ++blended;
+        }
+        EXPECT_EQ(animator->CurrentStateName(), c.state);
+        const float length = animator->GetCurrentAnimatorStateInfo().length;
+        ASSERT_GT(length, 0.0f);
+        // The blend ends in the first advance that reaches its duration.
+        EXPECT_EQ(blended, static_cast<int>(std::ceil(c.fraction * length * 60 - 1e-3f)))
+            << "blended over " << blended << " frames of 1/60 s";
+    }
 }
 
 TEST_F(CharacterTest, AHazardKillsOnTheFirstContactOfAJumpEvenBelowButNotWhileStanding) {

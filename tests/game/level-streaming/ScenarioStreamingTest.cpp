@@ -245,18 +245,37 @@ TEST_F(PlacementTest, CleanAllRemovesEveryLevelAndARestartBeginsAtTheOrigin) {
     EXPECT_EQ(ChunksOf(0).front()->GetTransform().Position(), Vector3());
 }
 
-TEST_F(PlacementTest, CleanScenarioRemovesOneLevelAndLeavesTheNext) {
-    Manager().GenerateScenario(
-        0, [&] { Manager().GenerateScenario(1, {}, false); }, true);
-    Frames(2);
-    const std::vector<Chunk*> next = ChunksOf(1);
-    int called = 0;
-    Manager().CleanScenario(0, [&] { ++called; });
-    Frames(2);
-    EXPECT_EQ(called, 1);
-    EXPECT_EQ(ChunkScenes(), (Names{"M01", "M04", "M03", "M08-Slow", "M06-Slow"}));
-    EXPECT_EQ(ChunksOf(1), next);
-    EXPECT_EQ(Manager().LoadedChunkNames().count(0), 0u);
+TEST_F(PlacementTest, CleanScenarioRemovesOneLevelAndLeavesTheOtherWhole) {
+    // Both levels hold instances of "M01", "M04" and "M03": cleaning either one
+    // removes its own instances, whichever level was loaded first.
+    for (const int cleaned : {0, 1}) {
+        SCOPED_TRACE("cleaning level " + std::to_string(cleaned));
+        const int kept = 1 - cleaned;
+        Manager().GenerateScenario(
+            0, [&] { Manager().GenerateScenario(1, {}, false); }, true);
+        Frames(2);
+        std::vector<host::Ref<Chunk>> keptChunks, cleanedChunks;
+        for (Chunk* c : ChunksOf(kept))
+            keptChunks.emplace_back(c);
+        for (Chunk* c : ChunksOf(cleaned))
+            cleanedChunks.emplace_back(c);
+        ASSERT_EQ(keptChunks.size(), kept == 0 ? 4u : 5u);
+
+        host::LogCapture log;
+        int called = 0;
+        Manager().CleanScenario(cleaned, [&] { ++called; });
+        Frames(2);
+        EXPECT_EQ(called, 1);
+        EXPECT_EQ(ChunkScenes(), kept == 0 ? LevelZero() : LevelOne());
+        for (const auto& c : keptChunks)
+            EXPECT_TRUE(c) << "a chunk of the level kept was removed";
+        for (const auto& c : cleanedChunks)
+            EXPECT_FALSE(c);
+        EXPECT_EQ(ChunksOf(kept).size(), keptChunks.size());
+        EXPECT_EQ(Manager().LoadedChunkNames().count(cleaned), 0u);
+        EXPECT_EQ(log.Count(LogLevel::Error), 0);
+        CleanEverything();
+    }
 }
 
 TEST_F(PlacementTest, AnUnknownSceneIsRecordedLoggedAndLeftOut) {

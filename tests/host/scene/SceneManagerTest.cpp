@@ -141,6 +141,34 @@ TEST_F(SceneManagerTest, UnloadRemovesTheOldestInstanceAtTheEndOfTheFrame) {
     EXPECT_EQ(log.Count(LogLevel::Error, "scene \"Other\" is not loaded"), 1);
 }
 
+TEST_F(SceneManagerTest, UnloadByHandleRemovesThatInstanceAndNoOther) {
+    Scene* first = scenes.LoadSceneNow("Chunk", LoadSceneMode::Additive);
+    Scene* second = scenes.LoadSceneNow("Chunk", LoadSceneMode::Additive);
+    ASSERT_TRUE(first && second);
+    const int firstHandle = first->handle;
+    const int secondHandle = second->handle;
+    host::Ref<GameObject> firstRoot(first->roots.at(0));
+    host::Ref<GameObject> secondRoot(second->roots.at(0));
+
+    EXPECT_TRUE(scenes.UnloadSceneByHandle(secondHandle));
+    EXPECT_EQ(scenes.LoadedScenes(), (std::vector<Scene*>{boot, first})) << "queued at once";
+    LogCapture log;
+    EXPECT_FALSE(scenes.UnloadSceneByHandle(secondHandle)) << "already queued";
+    EXPECT_FALSE(scenes.UnloadSceneByHandle(secondHandle + 100)) << "never loaded";
+    EXPECT_EQ(log.Count(LogLevel::Error, "no loaded scene has handle"), 2);
+    EXPECT_TRUE(secondRoot) << "nothing goes before the end of the frame";
+    Frames(1);
+
+    EXPECT_FALSE(secondRoot);
+    EXPECT_TRUE(firstRoot) << "the older instance of the name stays";
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Boot", "Chunk"}));
+    ASSERT_TRUE(scenes.GetSceneByName("Chunk"));
+    EXPECT_EQ(scenes.GetSceneByName("Chunk")->handle, firstHandle);
+    log.Clear();
+    EXPECT_FALSE(scenes.UnloadSceneByHandle(secondHandle)) << "unloaded";
+    EXPECT_EQ(log.Count(LogLevel::Error, "no loaded scene has handle"), 1);
+}
+
 TEST_F(SceneManagerTest, SingleLoadKeepsOnlyPersistentObjects) {
     GameObject* temp = GameObject::Create("Temp");
     host::Ref<GameObject> tempRef(temp);

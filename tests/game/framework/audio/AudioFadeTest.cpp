@@ -2,6 +2,8 @@
 // the music layers brought in one after another, and the pause fades.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "game/framework/audio/AudioChannel.h"
 #include "game/framework/audio/ProjectAudioChannels.h"
 #include "game/framework/boot/Obran.h"
@@ -85,12 +87,23 @@ TEST_F(AudioFadeTest, ARecordingHoldsTheBaseLayerAndNothingOfTheSilentOnes) {
     EXPECT_NEAR(rms, master * host::AudioMeasure::Rms(base.samples), 0.002f);
 }
 
-TEST_F(AudioFadeTest, ZeroTimeSetsTheVolumeInTheSameCall) {
-    Obran::PlaySFX(Tone(0.5f, 2));
-    Obran::SetChannelVolumeInTime(P::CHANNEL_SFX, 0.3f, 0);
-    EXPECT_FLOAT_EQ(Source(P::CHANNEL_SFX).Volume(), 0.3f);
-    Obran::SetChannelVolumeInTime(P::CHANNEL_SFX, 0.6f, -1);
-    EXPECT_FLOAT_EQ(Source(P::CHANNEL_SFX).Volume(), 0.6f);
+// A time of zero, below zero or not finite sets the volume in the same call and
+// leaves no fade running: a later volume change on the channel stays.
+TEST_F(AudioFadeTest, ZeroNegativeOrNonFiniteTimeSetsTheVolumeInTheSameCall) {
+    const float times[] = {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN(),
+                           std::numeric_limits<float>::infinity(),
+                           -std::numeric_limits<float>::infinity()};
+    float volume = 0.3f;
+    for (const float time : times) {
+        SCOPED_TRACE(time);
+        Obran::SetChannelVolumeInTime(P::CHANNEL_MISC, volume, time);
+        EXPECT_FLOAT_EQ(Source(P::CHANNEL_MISC).Volume(), volume);
+        Frames(2);
+        Obran::SetChannelVolume(P::CHANNEL_MISC, 0.9f);
+        Frames(2);
+        EXPECT_FLOAT_EQ(Source(P::CHANNEL_MISC).Volume(), 0.9f) << "no fade overwrites it";
+        volume += 0.1f;
+    }
 }
 
 TEST_F(AudioFadeTest, SetVolumeKeepsTheBaseSoTheNextPlayResetsIt) {

@@ -1,8 +1,12 @@
 // UIAnimator: the finished callback once, a second play dropping the first
-// callback, an empty clip, the playing check, an inactive object, and the
-// position handling after each animator advance.
+// callback, an empty clip, the playing check, an inactive object, the
+// position handling after each animator advance, and a state list that
+// shrinks while a state plays.
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 #include "UiFrameworkRig.h"
 #include "host/data/AnimationCurve.h"
@@ -164,6 +168,54 @@ TEST_F(UIAnimatorTest, AnimationFinishedReleasesThePendingCallbackOnce) {
     ui->AnimationFinished();
     ui->AnimationFinished();
     EXPECT_EQ(finished, 1);
+}
+
+// The list is handed out, so it can shrink under a play: nothing reads past
+// it, a play whose state left the list ends there (its callback runs once),
+// one whose state only moved up goes on, and playing goes on afterwards.
+TEST_F(UIAnimatorTest, AStateListThatShrinksWhileAStatePlaysIsFollowed) {
+    using List = std::vector<UIAnimator::UIAnimState>;
+    struct Case {
+        const char* what;
+        int framesBefore;  // 0: changed before the animator is seen to reach the state
+        std::function<void(List&)> shrink;
+        bool playEnds;  // false: "Long" is still listed and plays to its end
+    };
+    const Case cases[] = {
+        {"emptied while it plays", 3, [](List& l) { l.clear(); }, true},
+        {"cut below it while it plays", 3, [](List& l) { l.resize(1); }, true},
+        {"emptied before it is reached", 0, [](List& l) { l.clear(); }, true},
+        {"cut below it before it is reached", 0, [](List& l) { l.resize(1); }, true},
+        {"an earlier state removed while it plays", 3, [](List& l) { l.erase(l.begin()); }, false},
+        {"an earlier state removed before it is reached", 0, [](List& l) { l.erase(l.begin()); },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        List& list = ui->GetAnimationList();
+        list.clear();
+        for (const char* name : {"Pop", "Long", "Empty"})
+            ui->AddState(name);
+        int finished = 0;
+        ASSERT_TRUE(ui->PlayAnimation("Long", Count(finished)));
+        Frames(c.framesBefore);
+        EXPECT_EQ(finished, 0);
+        c.shrink(list);
+        list.shrink_to_fit();  // the old storage is gone, not merely unused
+        Frames(3);
+        EXPECT_EQ(finished, c.playEnds ? 1 : 0);
+        EXPECT_EQ(ui->GetCurrentAnim(), c.playEnds ? "" : "Long");
+        ui->SetEnabled(false);
+        ui->SetEnabled(true);  // resumes only a state that is still listed
+        Frames(70);
+        EXPECT_EQ(finished, 1) << "once, at the end of the play or of its state's listing";
+
+        ui->AddState("Long");
+        int again = 0;
+        ASSERT_TRUE(ui->PlayAnimation("Long", Count(again)));
+        Frames(70);
+        EXPECT_EQ(again, 1) << "a listed state plays to its end";
+    }
 }
 
 }  // namespace
