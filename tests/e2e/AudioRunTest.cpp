@@ -50,8 +50,10 @@ TEST(AudioRunTest, TheBootStartsTheBaseMusicLayer) {
 TEST(AudioRunTest, AFileThatCannotBeMadeIsReportedAndTheRunGoesOn) {
     testing_support::TempDir dir;
     const auto wav = dir.Path() / "no-such-folder" / "run.wav";
-    RunResult r = RunGatehop("--headless --frames 30 --data-dir " + Quoted(dir.Path()) +
-                             " --record-audio " + Quoted(wav));
+    RunResult r = RunGatehop(
+        "--headless --frames 30 --data-dir " + Quoted(dir.Path()) + " --record-audio " +
+            Quoted(wav),
+        e2e::ExpectErrors({"audio: cannot record: " + wav.string() + ": cannot create the file"}));
     EXPECT_EQ(r.exitCode, 1) << r.output;
     EXPECT_NE(r.output.find("cannot record"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find(wav.string()), std::string::npos) << r.output;
