@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "host/anim/PoseWriter.h"
+#include "host/core/Check.h"
 #include "host/core/GameObject.h"
 #include "host/core/Log.h"
 #include "host/core/Time.h"
@@ -108,12 +109,10 @@ const AnimatorState* Animator::StateOf(const Playback& playback) const {
 }
 
 int Animator::ResolveState(int32_t hash, int layer, const char* caller) const {
-    if (!IsLayerZero(layer)) {
-        Log::Error(std::string("Animator.") + caller + ": layer " + std::to_string(layer) +
-                       " does not exist (only layer 0)",
-                   this);
-        return -1;
-    }
+    HOST_CHECK_V(IsLayerZero(layer),
+                 std::string("Animator.") + caller + ": layer " + std::to_string(layer) +
+                     " does not exist (only layer 0)",
+                 -1);
     if (!m_controller) {
         Log::Error(std::string("Animator.") + caller + ": the animator has no controller", this);
         return -1;
@@ -286,10 +285,8 @@ void Animator::SetSpeed(float speed) {
 }
 
 void Animator::Update(float deltaTime) {
-    if (!(deltaTime >= 0) || !std::isfinite(deltaTime)) {
-        Log::Error("Animator.Update: expected a time step of 0 or more", this);
-        return;
-    }
+    HOST_CHECK(deltaTime >= 0 && std::isfinite(deltaTime),
+               "Animator.Update: expected a finite time step of 0 or more");
     Advance(deltaTime * m_speed);
 }
 

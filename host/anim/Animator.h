@@ -70,7 +70,8 @@ public:
 
     // Plays the state from `normalizedTime` (its fraction of the clip length;
     // values past 1 start in a later pass). Cancels a cross-fade. An unknown
-    // state is logged and nothing changes.
+    // state is logged and nothing changes; a layer other than 0 (or -1, the
+    // default) fails a host check.
     void Play(std::string_view stateName, int layer = -1, float normalizedTime = 0);
     void Play(int32_t stateNameHash, int layer = -1, float normalizedTime = 0);
     // Blends from the current pose into the state over `normalizedDuration`
@@ -107,6 +108,7 @@ public:
 
     // Advances by `deltaTime` seconds (times the speed) now, enabled or not:
     // samples, writes the pose, fires passed events, runs applied listeners.
+    // A negative or non-finite step fails a host check.
     void Update(float deltaTime);
 
     // Runs `listener` after every advance of this animator has written its

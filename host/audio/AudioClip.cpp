@@ -1,6 +1,7 @@
 #include "host/audio/AudioClip.h"
 
 #include "host/audio/WavFile.h"
+#include "host/core/Check.h"
 #include "host/core/Log.h"
 #include "host/data/DataFiles.h"
 #include "host/data/Reflection.h"
@@ -67,10 +68,9 @@ AudioClipPtr AudioClip::LoadGenerated(std::string_view name) {
 
 AudioClipPtr AudioClip::Create(std::string name, int channels, int frequency,
                                std::vector<float> samples) {
-    if ((channels != 1 && channels != 2) || frequency <= 0) {
-        Log::Error("audio clip '" + name + "' not made: needs 1 or 2 channels and a positive rate");
-        return nullptr;
-    }
+    HOST_CHECK_V((channels == 1 || channels == 2) && frequency > 0,
+                 "audio clip '" + name + "' not made: needs 1 or 2 channels and a positive rate",
+                 nullptr);
     return std::make_shared<AudioClip>(std::move(name), channels, frequency, std::move(samples));
 }
 

@@ -38,8 +38,8 @@ public:
     static AudioClipPtr LoadGenerated(std::string_view name);
     // The folder the build renders the scores into.
     static std::filesystem::path GeneratedDirectory();
-    // A clip from interleaved float samples in -1..1; none (logged) unless
-    // `channels` is 1 or 2 and `frequency` is positive.
+    // A clip from interleaved float samples in -1..1. `channels` other than
+    // 1 or 2, or a `frequency` that is not positive, fail a host check (none).
     static AudioClipPtr Create(std::string name, int channels, int frequency,
                                std::vector<float> samples);
     // The same from 16-bit PCM samples.

@@ -6,6 +6,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "host/core/Check.h"
 #include "host/core/Log.h"
 
 namespace host {
@@ -73,11 +74,8 @@ float AudioMixerSnapshot::LevelDb(const AudioMixerGroup& group) const {
 }
 
 void AudioMixerSnapshot::SetLevelDb(const AudioMixerGroup& group, float db) {
-    if (group.Mixer() != Mixer()) {
-        Log::Error("snapshot '" + m_name + "' cannot set group '" + group.Name() +
-                   "' of another mixer");
-        return;
-    }
+    HOST_CHECK(group.Mixer() == Mixer(), "snapshot '" + m_name + "' cannot set group '" +
+                                             group.Name() + "' of another mixer");
     size_t i = static_cast<size_t>(group.Index());
     if (m_levelsDb.size() <= i)
         m_levelsDb.resize(i + 1, kDefaultLevel);
@@ -107,11 +105,10 @@ std::shared_ptr<AudioMixerGroup> AudioMixer::AddGroup(std::string name, AudioMix
                                                       float volumeDb) {
     if (!parent)
         parent = Master().get();
-    if (parent->Mixer().get() != this) {
-        Log::Error("mixer '" + m_name + "': the parent of group '" + name +
-                   "' belongs to another mixer");
-        return nullptr;
-    }
+    HOST_CHECK_V(
+        parent->Mixer().get() == this,
+        "mixer '" + m_name + "': the parent of group '" + name + "' belongs to another mixer",
+        nullptr);
     std::string path = parent->Path() + "/" + name;
     for (const auto& g : m_groups) {
         if (g->Path() == path) {
@@ -166,11 +163,8 @@ std::shared_ptr<AudioMixerSnapshot> AudioMixer::FindSnapshot(std::string_view na
 }
 
 void AudioMixer::TransitionTo(const AudioMixerSnapshot& snapshot, float seconds) {
-    if (snapshot.Mixer().get() != this) {
-        Log::Error("mixer '" + m_name + "' cannot move to snapshot '" + snapshot.Name() +
-                   "' of another mixer");
-        return;
-    }
+    HOST_CHECK(snapshot.Mixer().get() == this, "mixer '" + m_name + "' cannot move to snapshot '" +
+                                                   snapshot.Name() + "' of another mixer");
     for (const auto& s : m_snapshots) {
         if (s.get() == &snapshot)
             m_target = s;

@@ -88,7 +88,8 @@ public:
     std::shared_ptr<AudioMixer> Mixer() const { return m_mixer.lock(); }
     // The level this snapshot gives `group` (its default unless set).
     float LevelDb(const AudioMixerGroup& group) const;
-    // Sets the level this snapshot gives `group`, a group of the same mixer.
+    // Sets the level this snapshot gives `group`, a group of the same mixer
+    // (a group of another fails a host check).
     void SetLevelDb(const AudioMixerGroup& group, float db);
     // Moves the owning mixer to this snapshot over `seconds`.
     void TransitionTo(float seconds) const;
@@ -116,7 +117,8 @@ public:
     // The mixer's name, as its file gives it.
     const std::string& Name() const { return m_name; }
     // Appends a group under `parent` (the master when none) at `volumeDb`. None
-    // (logged) when the parent belongs to another mixer or a sibling has the name.
+    // (logged) when a sibling has the name; a parent of another mixer fails a
+    // host check.
     std::shared_ptr<AudioMixerGroup> AddGroup(std::string name, AudioMixerGroup* parent = nullptr,
                                               float volumeDb = 0.0f);
     // Appends a snapshot that gives every group its default level; none (logged) on a
@@ -139,7 +141,7 @@ public:
     std::shared_ptr<AudioMixerSnapshot> FindSnapshot(std::string_view name) const;
 
     // Blends every group to the snapshot's levels over `seconds` (at once when <= 0).
-    // A snapshot of another mixer is refused and logged.
+    // A snapshot of another mixer fails a host check.
     void TransitionTo(const AudioMixerSnapshot& snapshot, float seconds);
     // True while a transition with a time is on its way.
     bool InTransition() const { return m_transitionSeconds > 0; }

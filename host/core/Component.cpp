@@ -1,5 +1,6 @@
 #include "host/core/Component.h"
 
+#include "host/core/Check.h"
 #include "host/core/Engine.h"
 #include "host/core/GameObject.h"
 #include "host/core/Log.h"
@@ -30,8 +31,9 @@ bool Component::IsActiveAndEnabled() const {
 }
 
 RoutineHandle Component::StartRoutine(Routine routine) {
-    if (!m_gameObject || !m_gameObject->ActiveInHierarchy() || !IsAlive()) {
-        Log::Error("a routine cannot start on an inactive or destroyed object", this);
+    HOST_CHECK_V(m_gameObject && IsAlive(), "a routine cannot start on a destroyed object", {});
+    if (!m_gameObject->ActiveInHierarchy()) {
+        Log::Error("a routine cannot start on an inactive object", this);
         return {};
     }
     return m_gameObject->GetEngine().StartRoutine(*this, std::move(routine));

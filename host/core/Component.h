@@ -49,7 +49,8 @@ public:
 
     // Starts a routine owned by this component; it runs at once up to its
     // first wait. Refused (logged, returns an empty handle) when the object
-    // is not active in the hierarchy.
+    // is not active in the hierarchy; on a destroyed component it fails a
+    // host check.
     RoutineHandle StartRoutine(Routine routine);
     void StopRoutine(RoutineHandle handle);
     void StopAllRoutines();

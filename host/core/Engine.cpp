@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "host/audio/AudioSystem.h"
-#include "host/core/Log.h"
+#include "host/core/Check.h"
 #include "host/core/RoutineState.h"
 #include "host/physics/PhysicsWorld.h"
 #include "host/platform/PointerInput.h"
@@ -384,10 +384,8 @@ void Engine::SetActiveScene(Scene* scene) {
 }
 
 void Engine::MoveToScene(GameObject* root, Scene* scene) {
-    if (!root || !scene || root->GetTransform().Parent()) {
-        Log::Error("only a root object can move to another scene", root);
-        return;
-    }
+    HOST_CHECK(root && scene && !root->GetTransform().Parent(),
+               "only a root object can move to another scene");
     if (root->m_scene == scene)
         return;
     DetachFromHierarchy(*root);
@@ -644,11 +642,11 @@ void Engine::ResumeRoutine(RoutineState& state) {
     m_currentRoutine = previous;
     if (state.root && state.root.done())
         state.finished = true;
-    if (state.wait.kind == RoutineWait::Kind::None && !state.finished) {
-        // Suspended on something that is not a routine wait: it can never resume.
-        Log::Error("a routine suspended on an unknown awaitable and is stopped");
+    // Suspended on something that is not a routine wait: it can never resume.
+    const bool waits = state.finished || state.wait.kind != RoutineWait::Kind::None;
+    if (!waits)
         state.finished = true;
-    }
+    HOST_CHECK(waits, "a routine suspended on an unknown awaitable and is stopped");
 }
 
 void Engine::ResumeRoutines() {

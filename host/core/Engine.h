@@ -166,7 +166,8 @@ public:
     void SetActiveScene(Scene* scene);
     Scene* PersistentScene() const { return m_persistentScene; }
     const std::vector<std::unique_ptr<Scene>>& SceneList() const { return m_sceneList; }
-    // Moves a root object to another scene (and to its root list).
+    // Moves a root object to another scene (and to its root list); anything
+    // but a root object and a scene fails a host check.
     void MoveToScene(GameObject* root, Scene* scene);
 
     // ---- frame loop

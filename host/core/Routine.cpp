@@ -1,5 +1,6 @@
 #include "host/core/Routine.h"
 
+#include "host/core/Check.h"
 #include "host/core/Engine.h"
 #include "host/core/Log.h"
 #include "host/core/RoutineState.h"
@@ -47,10 +48,7 @@ namespace detail {
 void SuspendCurrent(RoutineWait wait, std::coroutine_handle<> leaf) {
     Engine* engine = Engine::Current();
     RoutineState* state = engine ? engine->CurrentRoutine() : nullptr;
-    if (!state) {
-        Log::Error("a routine waited outside the routine scheduler; it will not resume");
-        return;
-    }
+    HOST_CHECK(state, "a routine waited outside the routine scheduler; it will not resume");
     state->wait = std::move(wait);
     state->leaf = leaf;
 }

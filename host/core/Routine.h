@@ -25,6 +25,8 @@
 //   frame is destroyed when it next suspends, and it never runs again.
 // - Coroutine arguments are taken by value; a lambda's captures live in the
 //   lambda object, which must outlive the routine it starts.
+// - Only the routine waits and child routines may be awaited, and only in a
+//   started routine: anything else fails a host check and the routine stops.
 
 #include <coroutine>
 #include <cstdint>

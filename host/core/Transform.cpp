@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "host/core/Check.h"
 #include "host/core/Engine.h"
 #include "host/core/GameObject.h"
-#include "host/core/Log.h"
 
 namespace host {
 
@@ -66,11 +66,8 @@ bool Transform::IsChildOf(const Transform& ancestor) const {
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == m_parent)
         return;
-    if (parent && parent->IsChildOf(*this)) {
-        Log::Error("a transform cannot become a child of itself or of its descendants",
-                   &GetGameObject());
-        return;
-    }
+    HOST_CHECK(!parent || !parent->IsChildOf(*this),
+               "a transform cannot become a child of itself or of its descendants");
     Vector3 worldPos = Position();
     Quaternion worldRot = Rotation();
     Vector3 worldScale = LossyScale();

@@ -46,8 +46,8 @@ public:
     Transform& Root();
     // Re-parents (nullptr makes a root of the object's scene). With
     // `worldPositionStays` the world position, rotation and scale are kept;
-    // otherwise the local values are. Refused (logged) when `parent` is this
-    // transform or one of its descendants.
+    // otherwise the local values are. A `parent` that is this transform or
+    // one of its descendants fails a host check (nothing changes).
     void SetParent(Transform* parent, bool worldPositionStays = true);
 
     int ChildCount() const { return static_cast<int>(m_children.size()); }

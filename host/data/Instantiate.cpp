@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "host/core/Check.h"
 #include "host/core/Log.h"
 
 namespace host {
@@ -153,14 +154,8 @@ GameObject* AddCopy(TreeCloner& cloner, Engine& engine, const GameObject& origin
 
 bool CanCopy(const GameObject& original, Engine*& engine) {
     engine = Engine::Current();
-    if (!engine) {
-        Log::Error("Instantiate: there is no running engine");
-        return false;
-    }
-    if (!original.IsAlive()) {
-        Log::Error("Instantiate: the original was destroyed");
-        return false;
-    }
+    HOST_CHECK_V(engine, "Instantiate: there is no running engine", false);
+    HOST_CHECK_V(original.IsAlive(), "Instantiate: the original was destroyed", false);
     return true;
 }
 

@@ -19,8 +19,8 @@ namespace host {
 // children keep their names). Without a parent it becomes a root of the
 // active scene. With `worldPositionStays` it keeps the original's world pose,
 // otherwise its local values apply under `parent`. A component type that is
-// not registered is logged and left out. nullptr when there is no engine or
-// the original was destroyed.
+// not registered is logged and left out. Copying with no engine or a
+// destroyed original fails a host check (nullptr).
 GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr,
                         bool worldPositionStays = false);
 // The same, placed at a world position and rotation.

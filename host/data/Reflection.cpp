@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/core/Check.h"
 #include "host/core/Log.h"
 
 namespace host {
@@ -291,20 +292,15 @@ TypeInfo* TypeRegistry::Add(std::string name, TypeCategory category, const std::
     if (created)
         *created = false;
     if (auto it = m_byType.find(std::type_index(type)); it != m_byType.end()) {
-        if (it->second->Name() != name) {
-            Log::Error("type \"" + it->second->Name() + "\" cannot be registered again as \"" +
-                       name + "\"");
-        }
+        HOST_CHECK_V(
+            it->second->Name() == name,
+            "type \"" + it->second->Name() + "\" cannot be registered again as \"" + name + "\"",
+            it->second);
         return it->second;
     }
-    if (name.empty()) {
-        Log::Error("a type cannot be registered without a name");
-        return nullptr;
-    }
-    if (m_byName.count(name)) {
-        Log::Error("type name \"" + name + "\" is already registered for another type");
-        return nullptr;
-    }
+    HOST_CHECK_V(!name.empty(), "a type cannot be registered without a name", nullptr);
+    HOST_CHECK_V(!m_byName.count(name),
+                 "type name \"" + name + "\" is already registered for another type", nullptr);
     auto info = std::make_unique<TypeInfo>(std::move(name), category, type);
     TypeInfo* raw = info.get();
     m_types.push_back(std::move(info));

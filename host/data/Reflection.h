@@ -507,8 +507,9 @@ public:
     const std::vector<std::unique_ptr<TypeInfo>>& Types() const { return m_types; }
 
     // Adds a type, or returns the entry already registered for `type` (with
-    // `*created` false). nullptr (logged) when the name is empty or taken by
-    // another C++ type.
+    // `*created` false). Registering with an empty name, a name taken by
+    // another C++ type, or a second name for one type fails a host check
+    // (nullptr, or the existing entry for a second name).
     TypeInfo* Add(std::string name, TypeCategory category, const std::type_info& type,
                   bool* created);
 

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <unordered_map>
 
+#include "host/core/Check.h"
 #include "host/core/Log.h"
 #include "host/data/DataFiles.h"
 #include "host/data/Instantiate.h"
@@ -438,10 +439,7 @@ namespace {
 
 std::unique_ptr<FilePrototype> BuildFromText(const std::string& label, std::string_view text) {
     Engine* engine = Engine::Current();
-    if (!engine) {
-        Log::Error(label + ": there is no running engine to load into");
-        return nullptr;
-    }
+    HOST_CHECK_V(engine, label + ": there is no running engine to load into", nullptr);
     json doc;
     std::string error;
     if (!ParseJson(text, doc, error)) {
@@ -529,10 +527,8 @@ std::unique_ptr<FilePrototype> Read(std::string_view label, std::string_view tex
 std::vector<GameObject*> Instantiate(const FilePrototype& prototype, Scene& scene) {
     std::vector<GameObject*> out;
     Engine* engine = Engine::Current();
-    if (!engine || engine != prototype.Owner()) {
-        Log::Error(prototype.Label() + ": the file was read by another engine");
-        return out;
-    }
+    HOST_CHECK_V(engine && engine == prototype.Owner(),
+                 prototype.Label() + ": the file was read by another engine", out);
     TreeCloner cloner(*engine);
     for (GameObject* root : prototype.Roots()) {
         out.push_back(cloner.Add(*root, &scene, nullptr, root->GetName()));

@@ -61,7 +61,8 @@ const FilePrototype* Cached(std::string_view label);
 std::unique_ptr<FilePrototype> Read(std::string_view label, std::string_view text);
 
 // Copies the prototype's roots into `scene` with one remapping, then switches
-// on the roots that are active; returns the copies.
+// on the roots that are active; returns the copies. A prototype read by
+// another engine than the running one fails a host check (no copies).
 std::vector<GameObject*> Instantiate(const FilePrototype& prototype, Scene& scene);
 
 // Forgets every cached prototype (scenes and templates); their objects are destroyed.

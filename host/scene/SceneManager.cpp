@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "host/core/Check.h"
 #include "host/core/Log.h"
 #include "host/data/DataFiles.h"
 #include "host/data/SceneFile.h"
@@ -163,14 +164,13 @@ bool SceneManager::UnloadSceneByHandle(int handle) {
 }
 
 bool SceneManager::SetActiveScene(Scene* scene) {
-    for (const auto& s : m_engine.SceneList()) {
-        if (s.get() == scene && scene->isLoaded) {
-            m_engine.SetActiveScene(scene);
-            return true;
-        }
-    }
-    Log::Error("only a loaded scene can be the active scene");
-    return false;
+    const auto& list = m_engine.SceneList();
+    const bool loaded =
+        scene && scene->isLoaded &&
+        std::any_of(list.begin(), list.end(), [scene](const auto& s) { return s.get() == scene; });
+    HOST_CHECK_V(loaded, "only a loaded scene can be the active scene", false);
+    m_engine.SetActiveScene(scene);
+    return true;
 }
 
 Scene* SceneManager::GetSceneByName(std::string_view name) const {

@@ -48,7 +48,8 @@ public:
     bool UnloadSceneByHandle(int handle);
 
     Scene* GetActiveScene() const { return m_engine.ActiveScene(); }
-    // Makes a loaded scene the one new objects go to; false when it is not loaded.
+    // Makes a loaded scene the one new objects go to; any other scene fails a
+    // host check (false).
     bool SetActiveScene(Scene* scene);
     // The oldest loaded instance of `name` not queued for unloading, or nullptr.
     Scene* GetSceneByName(std::string_view name) const;

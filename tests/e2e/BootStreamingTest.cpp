@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/GameSession.h"
+#include "e2e/ExpectErrors.h"
 #include "game/core-gameplay/GameManager.h"
 #include "game/framework/boot/Bootstrap.h"
 #include "game/framework/ui/ScreenManager.h"
@@ -27,8 +28,13 @@ protected:
         config.dataDir = dir.Path();
         session = std::make_unique<gatehop::GameSession>(config);
     }
+    void TearDown() override {
+        session.reset();
+        errors.Check();
+    }
     void Frames(int n) { testing_support::RunFrames(session->GetEngine(), n); }
 
+    e2e::ErrorWatch errors;  // first, so that it outlives the session
     testing_support::TempDir dir;
     std::unique_ptr<gatehop::GameSession> session;
 };

@@ -47,6 +47,7 @@ struct ExitCase {
     const char* args;               // after --headless --frames 5; {dir} is the case's folder
     int code;                       // expected exit code
     const char* message;            // expected in the output; {dir} as above
+    const char* errors = "";        // names every error line the run logs; {dir} as above
     bool needsPermissions = false;  // relies on a folder being read-only (not so for root)
 };
 
@@ -54,21 +55,21 @@ const ExitCase kExitCases[] = {
     {"a normal run", "--data-dir {dir}/data --report {dir}/out/new/r.json", 0,
      "ran 5 frames headless"},
     {"an unknown first scene", "--data-dir {dir}/data --scene NoSuchScene", 1,
-     "gatehop: the first scene 'NoSuchScene' could not be loaded"},
+     "gatehop: the first scene 'NoSuchScene' could not be loaded", "NoSuchScene"},
     {"a refused first scene", "--data-dir {dir}/data --scene ../Boot", 1,
-     "gatehop: the first scene '../Boot' could not be loaded"},
+     "gatehop: the first scene '../Boot' could not be loaded", "../Boot"},
     {"the data folder is a file", "--data-dir {dir}/file", 1,
-     "gatehop: no save reached {dir}/file/prefs.json"},
+     "gatehop: no save reached {dir}/file/prefs.json", "{dir}/file"},
     {"prefs.json is a folder", "--data-dir {dir}/prefs-folder", 1,
-     "gatehop: no save reached {dir}/prefs-folder/prefs.json"},
+     "gatehop: no save reached {dir}/prefs-folder/prefs.json", "{dir}/prefs-folder/prefs.json"},
     {"a read-only data folder", "--data-dir {dir}/readonly", 1,
-     "gatehop: no save reached {dir}/readonly/prefs.json", true},
+     "gatehop: no save reached {dir}/readonly/prefs.json", "{dir}/readonly", true},
     {"--report is a folder", "--data-dir {dir}/data --report {dir}", 2,
      "gatehop: --report '{dir}' cannot be written: it is a folder"},
     {"--report under a file", "--data-dir {dir}/data --report {dir}/file/r.json", 2,
      "gatehop: --report '{dir}/file/r.json' cannot be written: '{dir}/file' is not a folder"},
     {"--report in a read-only folder", "--data-dir {dir}/data --report {dir}/readonly/r.json", 2,
-     "gatehop: --report '{dir}/readonly/r.json' cannot be written", true},
+     "gatehop: --report '{dir}/readonly/r.json' cannot be written", "", true},
     {"--screenshot under a file", "--data-dir {dir}/data --screenshot {dir}/file/s.png", 2,
      "gatehop: --screenshot '{dir}/file/s.png' cannot be written"},
     {"--record-input is a folder", "--data-dir {dir}/data --record-input {dir}/data", 2,
@@ -87,7 +88,10 @@ TEST(ExitCodeTest, EachOutcomeHasItsExitCodeAndMessage) {
             continue;  // root writes in any folder
         testing_support::TempDir dir;
         MakeLayout(dir.Path());
-        const auto run = RunGatehop("--headless --frames 5 " + WithDir(c.args, dir.Path()));
+        e2e::ExpectErrors errors;
+        if (*c.errors)
+            errors = e2e::ExpectErrors({WithDir(c.errors, dir.Path())});
+        const auto run = RunGatehop("--headless --frames 5 " + WithDir(c.args, dir.Path()), errors);
         fs::permissions(dir.Path() / "readonly", fs::perms::owner_all);
         EXPECT_EQ(run.exitCode, c.code) << run.output;
         EXPECT_NE(run.output.find(WithDir(c.message, dir.Path())), std::string::npos) << run.output;

@@ -1,7 +1,8 @@
 #pragma once
 // The whole game booted headless from the shipped boot scene, played through
 // the host's pointer at 60 frames per second, with helpers that read the
-// game's own state (gates, animal, screens, saved progress).
+// game's own state (gates, animal, screens, saved progress). A test fails on
+// any error the game logs that it did not name with `errors.Expect`.
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,10 @@ protected:
         ASSERT_TRUE(RunUntil([&] { return gatesOpened > 0; }, 30))
             << "no gate opened after the boot";
     }
-    void TearDown() override { Shutdown(); }
+    void TearDown() override {
+        Shutdown();
+        errors.Check();
+    }
     // Ends the session without the quit handling, as a killed process would.
     void Shutdown() {
         if (subscribed) {
@@ -172,6 +176,7 @@ protected:
             onLevelComplete();
     }
 
+    e2e::ErrorWatch errors;  // first, so that it outlives the session
     testing_support::TempDir dir;
     std::unique_ptr<gatehop::GameSession> session;
     bool subscribed = false;

@@ -112,6 +112,7 @@ protected:
             GameplayEvents::RestartedGame.Unsubscribe(this, &PresentationTest::OnRestarted);
         }
         session.reset();
+        errors.Check();
     }
 
     host::Engine& Engine() { return session->GetEngine(); }
@@ -248,6 +249,7 @@ protected:
         starsAtRestart = StarAlpha();
     }
 
+    e2e::ErrorWatch errors;  // first, so that it outlives the session
     testing_support::TempDir dir;
     std::unique_ptr<gatehop::GameSession> session;
     bool subscribed = false;

@@ -67,8 +67,10 @@ TEST(ProgressRunTest, ACorruptBucketEntryBootsWithDefaultsAndKeepsTheOtherBucket
         R"({"version":"0.0.1.0", "compressed":true, "data":"!!not base64!!"})";
     std::ofstream(dir.Path() / "prefs.json") << prefs.dump();
 
-    auto run = RunGatehop("--headless --frames 5 --data-dir " + data + " --report " +
-                          Quoted(dir.Path() / "r.json"));
+    auto run = RunGatehop(
+        "--headless --frames 5 --data-dir " + data + " --report " + Quoted(dir.Path() / "r.json"),
+        e2e::ExpectErrors(
+            {"bucket \"BUCKET_GAMEPLAYSUBMODULE\": \"data\": data is not valid Base64"}));
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(ReadJson(dir.Path() / "r.json")["level"], 0) << "that bucket starts empty";
     EXPECT_NE(run.output.find("BUCKET_GAMEPLAYSUBMODULE"), std::string::npos)
@@ -85,7 +87,7 @@ TEST(ProgressRunTest, SigtermEndsTheRunWithTheQuitHandlingSoNothingIsLost) {
     const std::string cmd =
         std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '") + GATEHOP_BINARY_PATH +
         "' --headless --frames 2000000000 --start-level 9 --data-dir " + Quoted(dir.Path()) +
-        " >/dev/null 2>&1 & pid=$!; "
+        " >/dev/null & pid=$!; "
         // Signal once the game catches SIGTERM (bit 15 of SigCgt) and has booted.
         "for i in $(seq 400); do m=$(awk '/^SigCgt/ {print $2}' /proc/$pid/status 2>/dev/null); "
         "[ -n \"$m\" ] && [ $(( 0x$m & 0x4000 )) -ne 0 ] && break; sleep 0.05; done; "

@@ -1,41 +1,61 @@
 #pragma once
 // Runs the gatehop executable headless for end-to-end tests and reads what
-// it wrote.
+// it wrote. Every run fails its test on an error line on standard error that
+// the test did not name (see ExpectErrors.h).
 
 #include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
+#include <source_location>
 #include <string>
+
+#include "e2e/ExpectErrors.h"
+#include "support/TestSupport.h"
 
 namespace e2e {
 
 struct RunResult {
     int exitCode = -1;
-    std::string output;  // stdout and stderr
+    std::string output;       // standard output, then standard error
+    std::string errorOutput;  // standard error alone
 };
 
-// Runs a shell command line; its output and exit code.
-inline RunResult RunShell(const std::string& cmd) {
+// Runs a shell command line; its output and exit code. The line runs in a
+// subshell whose standard error is kept apart and checked for error lines
+// against `expected`.
+inline RunResult RunShell(const std::string& cmd, const ExpectErrors& expected = {},
+                          std::source_location where = std::source_location::current()) {
     RunResult r;
-    FILE* p = popen((cmd + " 2>&1").c_str(), "r");
-    if (!p)
+    testing_support::TempDir dir;
+    const std::filesystem::path errFile = dir.Path() / "stderr.txt";
+    FILE* p = popen(("( " + cmd + " ) 2>'" + errFile.string() + "'").c_str(), "r");
+    if (!p) {
+        ADD_FAILURE_AT(where.file_name(), where.line()) << "could not run: " << cmd;
         return r;
+    }
     char buf[4096];
     size_t n;
     while ((n = fread(buf, 1, sizeof buf, p)) > 0)
         r.output.append(buf, n);
     int status = pclose(p);
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream err(errFile, std::ios::binary);
+    r.errorOutput.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
+    r.output += r.errorOutput;
+    expected.Check(ErrorLines(r.errorOutput), "`" + cmd + "`", where);
     return r;
 }
 
 // Runs `gatehop <args>` with the dummy video and audio drivers.
-inline RunResult RunGatehop(const std::string& args) {
+inline RunResult RunGatehop(const std::string& args, const ExpectErrors& expected = {},
+                            std::source_location where = std::source_location::current()) {
     return RunShell(std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '") +
-                    GATEHOP_BINARY_PATH + "' " + args);
+                        GATEHOP_BINARY_PATH + "' " + args,
+                    expected, where);
 }
 
 // The file parsed as JSON; a discarded value when it is missing or bad.

@@ -1,10 +1,12 @@
 #pragma once
 // Stepping a booted game session as the end-to-end fixtures do: 60 frames a
-// second, with the pointer in the middle of the default headless screen.
+// second, with the pointer in the middle of the default headless screen. The
+// fixtures watch the session's log with an ErrorWatch (ExpectErrors.h).
 
 #include <functional>
 
 #include "app/GameSession.h"
+#include "e2e/ExpectErrors.h"
 #include "host/core/Math.h"
 
 namespace e2e {

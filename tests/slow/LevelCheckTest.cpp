@@ -78,6 +78,7 @@ int ObjectsOutsideChunks(host::Engine& engine) {
 }
 
 TEST(LevelCheckTest, ThirtyLevelsKeepObjectsAndMemoryFlat) {
+    e2e::ErrorWatch errors;
     testing_support::TempDir dir;
     host::Random::Seed(3);
     gatehop::SessionConfig config;
@@ -137,6 +138,7 @@ TEST(LevelCheckTest, BadRangesAreRefusedWithCodeTwo) {
 }
 
 TEST(LevelCheckTest, ALevelNotFinishedInTimeIsReportedNotPassed) {
+    e2e::ErrorWatch errors;
     testing_support::TempDir dir;
     const gatehop::LevelTry t = gatehop::TryLevel(2, 3, dir.Path() / "data", 200, 1);
     EXPECT_FALSE(t.passed);

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "AnimTestTypes.h"
 #include "host/core/Log.h"
 #include "host/data/Assets.h"
 #include "host/data/SceneFile.h"
+#include "support/ExpectCheck.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -78,15 +81,20 @@ TEST_F(AnimatorPlay, ZeroLengthStateReadsFinishedOnceAdvanced) {
     EXPECT_EQ(animator->GetCurrentAnimatorStateInfo().length, 0);
 }
 
-TEST_F(AnimatorPlay, UnknownStatesAndLayersAreLoggedAndChangeNothing) {
+TEST_F(AnimatorPlay, UnknownStatesAreLoggedAndOtherLayersFailHostChecks) {
     UseSlide();
     animator->Update(0.5f);
-    host::LogCapture log;
-    animator->Play("Nope");
-    animator->CrossFade("Nope", 0.5f);
-    animator->Play("Still", 1);
-    animator->Play(host::StringToHash("Nope"));
-    EXPECT_EQ(log.Count(host::LogLevel::Error), 4);
+    {
+        host::LogCapture log;
+        animator->Play("Nope");
+        animator->CrossFade("Nope", 0.5f);
+        animator->Play(host::StringToHash("Nope"));
+        EXPECT_EQ(log.Count(host::LogLevel::Error), 3);
+    }
+    // Layers are chosen by code, and there is only one.
+    EXPECT_HOST_CHECK_FAILS(animator->Play("Still", 1), "Animator.Play: layer 1 does not exist");
+    EXPECT_HOST_CHECK_FAILS(animator->CrossFade("Still", 0.5f, 2),
+                            "Animator.CrossFade: layer 2 does not exist");
     EXPECT_EQ(animator->CurrentStateName(), "Slide");
     EXPECT_FLOAT_EQ(animator->GetCurrentAnimatorStateInfo().normalizedTime, 0.25f);
 }
@@ -232,9 +240,11 @@ TEST_F(AnimatorFrames, DisabledOrInactiveAnimatorDoesNotAdvanceButManualUpdateDo
 }
 
 TEST_F(AnimatorFrames, ManualUpdateRefusesNegativeSteps) {
-    host::LogCapture log;
-    animator->Update(-1);
-    EXPECT_EQ(log.Count(host::LogLevel::Error, "Update"), 1);
+    for (float step : {-1.0f, std::nanf(""), INFINITY}) {
+        SCOPED_TRACE(step);
+        EXPECT_HOST_CHECK_FAILS(animator->Update(step),
+                                "Animator.Update: expected a finite time step");
+    }
     EXPECT_FLOAT_EQ(Normalized(), 0);
 }
 

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "host/core/Log.h"
+#include "support/ExpectCheck.h"
 #include "tests/host/audio/AudioTestRig.h"
 
 using namespace host;
@@ -75,6 +76,30 @@ TEST(AudioMixerTest, SnapshotsSetLevelsAndLeaveOthersAtTheirDefault) {
     mixer->Advance(3);
     EXPECT_EQ(sfx->VolumeDb(), -40);
     EXPECT_FALSE(mixer->InTransition());
+}
+
+// Groups and snapshots belong to one mixer; code that mixes them up is wrong.
+TEST(AudioMixerTest, GroupsAndSnapshotsOfAnotherMixerFailHostChecks) {
+    auto mixer = AudioMixer::Create("m");
+    auto other = AudioMixer::Create("other");
+    auto sfx = mixer->AddGroup("SFX", nullptr, -6);
+    auto foreign = other->AddGroup("Foreign");
+    auto quiet = mixer->AddSnapshot("quiet");
+    auto elsewhere = other->AddSnapshot("elsewhere");
+    elsewhere->SetLevelDb(*foreign, -30);
+
+    EXPECT_HOST_CHECK_FAILS(quiet->SetLevelDb(*foreign, -12),
+                            "snapshot 'quiet' cannot set group 'Foreign' of another mixer");
+    EXPECT_EQ(quiet->LevelDb(*foreign), foreign->DefaultVolumeDb());
+    std::shared_ptr<AudioMixerGroup> added;
+    EXPECT_HOST_CHECK_FAILS(added = mixer->AddGroup("Child", foreign.get()),
+                            "the parent of group 'Child' belongs to another mixer");
+    EXPECT_EQ(added, nullptr);
+    EXPECT_EQ(mixer->Groups().size(), 2u);
+    EXPECT_HOST_CHECK_FAILS(mixer->TransitionTo(*elsewhere, 0),
+                            "mixer 'm' cannot move to snapshot 'elsewhere' of another mixer");
+    EXPECT_EQ(sfx->VolumeDb(), -6);
+    EXPECT_EQ(foreign->VolumeDb(), 0);
 }
 
 TEST(AudioMixerTest, BadFilesAreRefusedNamingTheField) {

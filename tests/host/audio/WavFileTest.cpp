@@ -7,6 +7,7 @@
 #include "host/audio/AudioClip.h"
 #include "host/audio/WavFile.h"
 #include "host/core/Log.h"
+#include "support/ExpectCheck.h"
 #include "support/TestSupport.h"
 
 using namespace host;
@@ -135,10 +136,13 @@ TEST(WavFileTest, ClipsFromMemoryCheckTheirShape) {
     EXPECT_EQ(stereo->Samples(), 2);
     EXPECT_EQ(stereo->Data()[0], 0.5f);
     EXPECT_EQ(stereo->Data()[1], -0.5f);
-    LogCapture log;
-    EXPECT_EQ(AudioClip::Create("bad", 3, 44100, {0, 0, 0}), nullptr);
-    EXPECT_EQ(AudioClip::Create("bad", 1, 0, {0}), nullptr);
-    EXPECT_EQ(log.Count(LogLevel::Error, "bad"), 2);
+    // Made by code, not read from a file: a bad shape is a programmer error.
+    AudioClipPtr bad;
+    EXPECT_HOST_CHECK_FAILS(bad = AudioClip::Create("bad", 3, 44100, {0, 0, 0}),
+                            "audio clip 'bad' not made: needs 1 or 2 channels");
+    EXPECT_EQ(bad, nullptr);
+    EXPECT_HOST_CHECK_FAILS(bad = AudioClip::Create("bad", 1, 0, {0}), "a positive rate");
+    EXPECT_EQ(bad, nullptr);
 }
 
 }  // namespace

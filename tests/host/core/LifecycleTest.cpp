@@ -6,6 +6,7 @@
 
 #include "host/core/Engine.h"
 #include "host/core/Log.h"
+#include "support/ExpectCheck.h"
 #include "support/TestSupport.h"
 
 using namespace host;
@@ -260,11 +261,13 @@ TEST_F(LifecycleTest, ReparentingUpdatesActivityAndScene) {
     go->GetTransform().SetParent(nullptr);
     EXPECT_EQ(Take(), (Calls{"G:enable"}));
 
-    LogCapture log;
     off->GetTransform().SetParent(&go->GetTransform());
-    go->GetTransform().SetParent(&off->GetTransform());  // would make a cycle
-    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    EXPECT_HOST_CHECK_FAILS(go->GetTransform().SetParent(&off->GetTransform()),
+                            "cannot become a child of itself or of its descendants");
+    EXPECT_HOST_CHECK_FAILS(go->GetTransform().SetParent(&go->GetTransform()),
+                            "cannot become a child of itself");
     EXPECT_EQ(go->GetTransform().Parent(), nullptr);
+    EXPECT_EQ(off->GetTransform().Parent(), &go->GetTransform());
 }
 
 TEST_F(LifecycleTest, PersistentObjectsMoveToThePersistentScene) {
@@ -276,6 +279,21 @@ TEST_F(LifecycleTest, PersistentObjectsMoveToThePersistentScene) {
     Scene* untitled = engine.ActiveScene();
     engine.RemoveScene(untitled);
     EXPECT_TRUE(go->IsAlive());
+}
+
+TEST_F(LifecycleTest, OnlyRootObjectsMoveBetweenScenes) {
+    Scene* other = engine.CreateScene("Other");
+    GameObject* root = GameObject::Create("Root");
+    GameObject* child = GameObject::Create("Child", &root->GetTransform());
+    Scene* home = root->GetScene();
+    EXPECT_HOST_CHECK_FAILS(engine.MoveToScene(child, other), "only a root object");
+    EXPECT_HOST_CHECK_FAILS(engine.MoveToScene(root, nullptr), "only a root object");
+    EXPECT_HOST_CHECK_FAILS(engine.MoveToScene(nullptr, other), "only a root object");
+    EXPECT_EQ(child->GetScene(), home);
+    EXPECT_EQ(child->GetTransform().Parent(), &root->GetTransform());
+    engine.MoveToScene(root, other);
+    EXPECT_EQ(root->GetScene(), other);
+    EXPECT_EQ(child->GetScene(), other) << "the subtree moves with its root";
 }
 
 TEST_F(LifecycleTest, PauseAndQuitReachEveryActiveComponentOnce) {

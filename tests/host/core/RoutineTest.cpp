@@ -6,6 +6,7 @@
 
 #include "host/core/Engine.h"
 #include "host/core/Log.h"
+#include "support/ExpectCheck.h"
 #include "support/TestSupport.h"
 
 using namespace host;
@@ -130,6 +131,34 @@ TEST_F(RoutineTest, DestroyingOrDeactivatingTheOwnerDestroysTheFrame) {
     LogCapture capture;
     EXPECT_FALSE(other->StartRoutine(Guarded(&destroyed2, &ticks)));
     EXPECT_EQ(capture.Count(LogLevel::Error, "inactive"), 1);
+}
+
+Routine AwaitsAStranger(int* reached) {
+    co_await std::suspend_always{};
+    ++*reached;
+}
+
+// Misuse of routines by code: a start on a destroyed component, a wait
+// outside the scheduler, an awaitable the scheduler does not know.
+TEST_F(RoutineTest, MisusedRoutinesFailHostChecks) {
+    bool destroyed = false;
+    int ticks = 0;
+    auto* doomed = owner->GetGameObject().AddComponent<Host>();
+    DestroyImmediate(doomed);  // its memory lasts until the end of the frame
+    EXPECT_HOST_CHECK_FAILS(doomed->StartRoutine(Guarded(&destroyed, &ticks)),
+                            "a routine cannot start on a destroyed object");
+    EXPECT_EQ(ticks, 0);
+
+    // Resumed by hand, not by the scheduler: the wait has nobody to resume it.
+    auto handle = Forever(&ticks).Release();
+    EXPECT_HOST_CHECK_FAILS(handle.resume(), "a routine waited outside the routine scheduler");
+    handle.destroy();
+
+    int reached = 0;
+    EXPECT_HOST_CHECK_FAILS(owner->StartRoutine(AwaitsAStranger(&reached)), "unknown awaitable");
+    Frame(2);
+    EXPECT_EQ(reached, 0) << "the routine is stopped, never resumed";
+    EXPECT_EQ(engine.RunningRoutineCount(), 0);
 }
 
 Routine Child(std::vector<std::string>* log, bool suspend) {

@@ -7,6 +7,7 @@
 #include "host/data/Instantiate.h"
 #include "host/data/Resources.h"
 #include "host/data/TestTypes.h"
+#include "support/ExpectCheck.h"
 
 namespace {
 
@@ -114,6 +115,16 @@ TEST_F(InstantiateTest, UnregisteredComponentIsLeftOutWithAnError) {
                         "object \"Root/Child\": component type "
                         "\"testtypes::Loose\" is not registered"),
               1);
+}
+
+TEST_F(InstantiateTest, CopyingADestroyedOriginalFailsAHostCheck) {
+    host::DestroyImmediate(outside);  // its memory lasts until the end of the frame
+    const size_t objects = engine.AllGameObjects().size();
+    GameObject* copy = nullptr;
+    EXPECT_HOST_CHECK_FAILS(copy = host::Instantiate(*outside),
+                            "Instantiate: the original was destroyed");
+    EXPECT_EQ(copy, nullptr);
+    EXPECT_EQ(engine.AllGameObjects().size(), objects) << "nothing was copied";
 }
 
 TEST_F(InstantiateTest, PlacesTheCopyAsAsked) {

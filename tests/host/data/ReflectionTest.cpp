@@ -8,6 +8,7 @@
 #include "host/data/AnimationCurve.h"
 #include "host/data/Reflection.h"
 #include "host/data/TestTypes.h"
+#include "support/ExpectCheck.h"
 
 namespace {
 
@@ -43,15 +44,27 @@ TEST_F(ReflectionTest, RegistryFindsCreatesAndRefusesClashes) {
     EXPECT_EQ(go->GetComponent<Probe>(), added);
     EXPECT_EQ(registry.TypeOf(*added), probe);
 
-    LogCapture log;
-    EXPECT_FALSE(registry.AddComponent(*go, "Nope"));
-    EXPECT_FALSE(registry.AddComponent(*go, "Transform"));
-    host::RegisterComponent<Probe>("Probe");  // again: the same entry, no error
+    {
+        // Names from data files: logged, nothing added.
+        LogCapture log;
+        EXPECT_FALSE(registry.AddComponent(*go, "Nope"));
+        EXPECT_FALSE(registry.AddComponent(*go, "Transform"));
+        host::RegisterComponent<Probe>("Probe");  // again: the same entry, no error
+        EXPECT_EQ(log.Count(LogLevel::Error), 2);
+    }
     EXPECT_EQ(registry.Find("Probe"), probe);
     EXPECT_EQ(probe->Fields().size(), 21u);
-    host::RegisterRecord<Stray>("Probe");  // a name of another type
+
+    // Registration is code: a clash is a programmer error.
+    EXPECT_HOST_CHECK_FAILS(host::RegisterRecord<Stray>("Probe"),
+                            "type name \"Probe\" is already registered for another type");
+    EXPECT_HOST_CHECK_FAILS(host::RegisterRecord<Stray>(""),
+                            "a type cannot be registered without a name");
     EXPECT_FALSE(registry.Find<Stray>());
-    EXPECT_EQ(log.Count(LogLevel::Error), 3);
+    EXPECT_HOST_CHECK_FAILS(host::RegisterComponent<Probe>("ProbeAgain"),
+                            "type \"Probe\" cannot be registered again as \"ProbeAgain\"");
+    EXPECT_EQ(registry.Find("ProbeAgain"), nullptr);
+    EXPECT_EQ(registry.Find<Probe>(), probe);
 }
 
 TEST_F(ReflectionTest, EventsCallRegisteredMethodsAndSkipBadCalls) {

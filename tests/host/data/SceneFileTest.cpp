@@ -13,6 +13,7 @@
 #include "host/data/Resources.h"
 #include "host/data/SceneFile.h"
 #include "host/data/TestTypes.h"
+#include "support/ExpectCheck.h"
 
 namespace {
 
@@ -179,6 +180,30 @@ TEST_F(SceneFileTest, CreationCallsSeeFieldsAndReferencesOfTheCopy) {
     ASSERT_TRUE(sleeping);
     EXPECT_FALSE(sleeping->HasCreated());
     EXPECT_EQ(scene->roots, copies);
+}
+
+// Prototypes belong to the engine that read them; using one elsewhere is a
+// programmer error, as is reading a file before any engine exists.
+TEST_F(SceneFileTest, APrototypeOfAnotherEngineFailsAHostCheck) {
+    auto proto = host::SceneFiles::Read("scenes/Mine.json", R"({"objects": [{"name": "Mine"}]})");
+    ASSERT_TRUE(proto);
+    host::Engine second;  // the running engine from here on
+    host::Scene* scene = second.CreateScene("Theirs");
+    std::vector<GameObject*> copies;
+    EXPECT_HOST_CHECK_FAILS(copies = host::SceneFiles::Instantiate(*proto, *scene),
+                            "scenes/Mine.json: the file was read by another engine");
+    EXPECT_TRUE(copies.empty());
+    EXPECT_TRUE(scene->roots.empty());
+}
+
+TEST(SceneFileWithoutEngineTest, ReadingBeforeAnyEngineExistsFailsAHostCheck) {
+    testtypes::UseTestData();
+    ASSERT_EQ(host::Engine::Current(), nullptr);
+    std::unique_ptr<host::FilePrototype> proto;
+    EXPECT_HOST_CHECK_FAILS(
+        proto = host::SceneFiles::Read("scenes/Early.json", R"({"objects": []})"),
+        "scenes/Early.json: there is no running engine to load into");
+    EXPECT_EQ(proto, nullptr);
 }
 
 TEST_F(SceneFileTest, BadInputIsReportedWithFileObjectAndField) {

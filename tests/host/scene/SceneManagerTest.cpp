@@ -16,6 +16,7 @@
 #include "host/data/DataFiles.h"
 #include "host/data/TestTypes.h"
 #include "host/scene/SceneManager.h"
+#include "support/ExpectCheck.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -167,6 +168,23 @@ TEST_F(SceneManagerTest, UnloadByHandleRemovesThatInstanceAndNoOther) {
     log.Clear();
     EXPECT_FALSE(scenes.UnloadSceneByHandle(secondHandle)) << "unloaded";
     EXPECT_EQ(log.Count(LogLevel::Error, "no loaded scene has handle"), 1);
+}
+
+TEST_F(SceneManagerTest, OnlyALoadedSceneBecomesTheActiveScene) {
+    Scene* chunk = scenes.LoadSceneNow("Chunk", LoadSceneMode::Additive);
+    ASSERT_TRUE(chunk);
+    EXPECT_TRUE(scenes.SetActiveScene(chunk));
+    EXPECT_EQ(scenes.GetActiveScene(), chunk);
+
+    Scene stray;  // not one of the engine's scenes
+    stray.isLoaded = true;
+    for (Scene* wrong : {static_cast<Scene*>(nullptr), &stray}) {
+        bool set = false;
+        EXPECT_HOST_CHECK_FAILS(set = scenes.SetActiveScene(wrong),
+                                "only a loaded scene can be the active scene");
+        EXPECT_FALSE(set);
+    }
+    EXPECT_EQ(scenes.GetActiveScene(), chunk);
 }
 
 TEST_F(SceneManagerTest, SingleLoadKeepsOnlyPersistentObjects) {
