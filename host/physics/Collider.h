@@ -9,6 +9,10 @@
 // component's enabled flag is the collider's: a disabled collider takes part
 // in nothing and raises nothing. Contact and trigger calls go to the
 // components of the objects involved (see PhysicsWorld).
+//
+// The Box2D fixture (and the body of a collider that follows its transform)
+// live in the world's table; the component holds only its handle there
+// (PhysicsHandle.h), from its enable call to its disable call.
 
 #include <cstdint>
 

@@ -300,8 +300,9 @@ Collider* PhysicsWorld::ColliderOf(b2Fixture& fixture) const {
     return Find(handle);
 }
 
-Rigidbody* PhysicsWorld::OwnerOf(const ColliderSlot& slot) const {
-    const BodySlot* owner = Resolve(slot.owner);
+Rigidbody* PhysicsWorld::OwnerOf(ColliderHandle handle) const {
+    const ColliderSlot* slot = Resolve(handle);
+    const BodySlot* owner = slot ? Resolve(slot->owner) : nullptr;
     return owner ? owner->component : nullptr;
 }
 
@@ -317,7 +318,7 @@ Collider* PhysicsWorld::Find(ColliderHandle handle) const {
 
 // ---------------------------------------------------------------- registration
 
-ColliderHandle PhysicsWorld::AddCollider(Collider& collider) {
+ColliderHandle PhysicsWorld::AddCollider(ComponentKey, Collider& collider) {
     HOST_CHECK_V(!Resolve(collider.Handle()), "a Collider joined its world twice",
                  collider.Handle());
     ColliderSlot& slot = TakeSlot(m_colliderSlots, m_freeColliderSlots);
@@ -328,7 +329,7 @@ ColliderHandle PhysicsWorld::AddCollider(Collider& collider) {
     return HandleOf(slot);
 }
 
-void PhysicsWorld::RemoveCollider(ColliderHandle handle) {
+void PhysicsWorld::RemoveCollider(ComponentKey, ColliderHandle handle) {
     ColliderSlot* slot = Resolve(handle);
     HOST_CHECK(slot, "a Collider left a world it is not in");
     ReleaseFixture(*slot);
@@ -338,7 +339,7 @@ void PhysicsWorld::RemoveCollider(ColliderHandle handle) {
     FreeSlot(*slot, m_freeColliderSlots);
 }
 
-BodyHandle PhysicsWorld::AddBody(Rigidbody& body) {
+BodyHandle PhysicsWorld::AddBody(ComponentKey, Rigidbody& body) {
     HOST_CHECK_V(!Resolve(body.Handle()), "a Rigidbody joined its world twice", body.Handle());
     BodySlot& slot = TakeSlot(m_bodySlots, m_freeBodySlots);
     slot.component = &body;
@@ -356,7 +357,7 @@ BodyHandle PhysicsWorld::AddBody(Rigidbody& body) {
     return HandleOf(slot);
 }
 
-void PhysicsWorld::RemoveBody(BodyHandle handle) {
+void PhysicsWorld::RemoveBody(ComponentKey, BodyHandle handle) {
     BodySlot* slot = Resolve(handle);
     HOST_CHECK(slot, "a Rigidbody left a world it is not in");
     ReleaseBody(*slot);
@@ -376,7 +377,7 @@ void PhysicsWorld::MarkPending(ColliderSlot& slot) {
 
 // ---------------------------------------------------------------- the calls of the components
 
-void PhysicsWorld::ApplyChange(BodyHandle handle, BodyChange change) {
+void PhysicsWorld::ApplyChange(ComponentKey, BodyHandle handle, BodyChange change) {
     BodySlot* slot = Resolve(handle);
     if (!slot || !slot->body)
         return;  // applied when the body is created
@@ -411,7 +412,8 @@ void PhysicsWorld::ApplyChange(BodyHandle handle, BodyChange change) {
     }
 }
 
-bool PhysicsWorld::ReadVelocity(BodyHandle handle, Vector3& linear, float& degreesPerSecond) const {
+bool PhysicsWorld::ReadVelocity(ComponentKey, BodyHandle handle, Vector3& linear,
+                                float& degreesPerSecond) const {
     const BodySlot* slot = Resolve(handle);
     if (!slot || !slot->body)
         return false;
@@ -421,38 +423,38 @@ bool PhysicsWorld::ReadVelocity(BodyHandle handle, Vector3& linear, float& degre
     return true;
 }
 
-void PhysicsWorld::WriteVelocity(BodyHandle handle, Vector3 linear) {
+void PhysicsWorld::WriteVelocity(ComponentKey, BodyHandle handle, Vector3 linear) {
     BodySlot* slot = Resolve(handle);
     if (slot && slot->body && !slot->halted)
         slot->body->SetLinearVelocity(ToB2(linear));
 }
 
-void PhysicsWorld::WriteAngularVelocity(BodyHandle handle, float degreesPerSecond) {
+void PhysicsWorld::WriteAngularVelocity(ComponentKey, BodyHandle handle, float degreesPerSecond) {
     BodySlot* slot = Resolve(handle);
     if (slot && slot->body && !slot->halted)
         slot->body->SetAngularVelocity(degreesPerSecond * Mathf::DEG2RAD);
 }
 
-void PhysicsWorld::HaltBody(BodyHandle handle, const char* what, Vector3 value) {
+void PhysicsWorld::HaltBody(ComponentKey, BodyHandle handle, const char* what, Vector3 value) {
     BodySlot* slot = Resolve(handle);
     HOST_CHECK(slot, "a Rigidbody that is not in this world was to be halted");
     Halt(*slot, what, value);
 }
 
-bool PhysicsWorld::IsHalted(BodyHandle handle) const {
+bool PhysicsWorld::IsHalted(ComponentKey, BodyHandle handle) const {
     const BodySlot* slot = Resolve(handle);
     return slot && slot->halted;
 }
 
-const std::vector<Collider*>& PhysicsWorld::AttachedColliders(BodyHandle handle) const {
+const std::vector<Collider*>& PhysicsWorld::AttachedColliders(ComponentKey,
+                                                              BodyHandle handle) const {
     static const std::vector<Collider*> kNone;
     const BodySlot* slot = Resolve(handle);
     return slot ? slot->attached : kNone;
 }
 
-Rigidbody* PhysicsWorld::AttachedRigidbody(ColliderHandle handle) const {
-    const ColliderSlot* slot = Resolve(handle);
-    return slot ? OwnerOf(*slot) : nullptr;
+Rigidbody* PhysicsWorld::AttachedRigidbody(ComponentKey, ColliderHandle handle) const {
+    return OwnerOf(handle);
 }
 
 // ---------------------------------------------------------------- binding
@@ -930,7 +932,7 @@ void PhysicsWorld::DeliverSide(const PendingCall& call, Collider& self, Collider
                                Vector2 normal) {
     Ref<Collider> selfRef(&self), otherRef(&other);
     Ref<GameObject> objects[2] = {&self.GetGameObject(), nullptr};
-    if (Rigidbody* owner = AttachedRigidbody(self.Handle());
+    if (Rigidbody* owner = OwnerOf(self.Handle());
         owner && &owner->GetGameObject() != &self.GetGameObject())
         objects[1] = &owner->GetGameObject();
 
@@ -938,7 +940,7 @@ void PhysicsWorld::DeliverSide(const PendingCall& call, Collider& self, Collider
     info.thisCollider = &self;
     info.other = &other;
     info.otherObject = &other.GetGameObject();
-    info.otherBody = AttachedRigidbody(other.Handle());
+    info.otherBody = OwnerOf(other.Handle());
     info.normal = {normal.x, normal.y, 0.0f};
     info.pointCount = call.pointCount;
     for (int i = 0; i < call.pointCount; ++i)

@@ -90,10 +90,44 @@ public:
 
     void OnFixedStep() override;
 
+    // ---- the calls of Rigidbody and Collider on their own handles
+    // Only they can make the key, so only they reach their slots, and only
+    // through these calls. A stale handle does nothing and reads as none.
+    class ComponentKey {
+        friend class Collider;
+        friend class Rigidbody;
+        ComponentKey() = default;
+    };
+    // Joining (enable) and leaving (disable); joining twice, or leaving a
+    // world the component is not in, is a programmer error (checked).
+    BodyHandle AddBody(ComponentKey, Rigidbody& body);
+    void RemoveBody(ComponentKey, BodyHandle handle);
+    ColliderHandle AddCollider(ComponentKey, Collider& collider);
+    void RemoveCollider(ComponentKey, ColliderHandle handle);
+    // What a Rigidbody setter changed, for the world to carry to its body
+    // (once created; the body is created from the component's settings).
+    enum class BodyChange : uint8_t {
+        Kind,
+        Gravity,
+        Mass,
+        FreezePosition,
+        FreezeRotation,
+        Continuous
+    };
+    void ApplyChange(ComponentKey, BodyHandle handle, BodyChange change);
+    // The live velocities; false while the body waits to be created.
+    bool ReadVelocity(ComponentKey, BodyHandle handle, Vector3& linear,
+                      float& degreesPerSecond) const;
+    void WriteVelocity(ComponentKey, BodyHandle handle, Vector3 linear);
+    void WriteAngularVelocity(ComponentKey, BodyHandle handle, float degreesPerSecond);
+    // Stops the body as out of the sane range (logged with `what` and `value`).
+    void HaltBody(ComponentKey, BodyHandle handle, const char* what, Vector3 value);
+    bool IsHalted(ComponentKey, BodyHandle handle) const;
+    const std::vector<Collider*>& AttachedColliders(ComponentKey, BodyHandle handle) const;
+    Rigidbody* AttachedRigidbody(ComponentKey, ColliderHandle handle) const;
+
 private:
     friend class Engine;
-    friend class Collider;
-    friend class Rigidbody;
     // Creates the world and hooks it into `engine`'s fixed step. A gravity
     // that is not finite is logged and replaced by kDefaultGravity.
     PhysicsWorld(Engine& engine, const PhysicsConfig& config);
@@ -149,31 +183,9 @@ private:
     ColliderHandle HandleOf(const ColliderSlot& slot) const;
     // The collider a fixture was built for (its user data holds the handle).
     Collider* ColliderOf(b2Fixture& fixture) const;
-    Rigidbody* OwnerOf(const ColliderSlot& slot) const;
-
-    // ---- the calls of the components, through their handles
-    BodyHandle AddBody(Rigidbody& body);
-    void RemoveBody(BodyHandle handle);
-    ColliderHandle AddCollider(Collider& collider);
-    void RemoveCollider(ColliderHandle handle);
-    // What a Rigidbody setter changed, for the world to carry to its body.
-    enum class BodyChange : uint8_t {
-        Kind,
-        Gravity,
-        Mass,
-        FreezePosition,
-        FreezeRotation,
-        Continuous
-    };
-    void ApplyChange(BodyHandle handle, BodyChange change);
-    // The live velocities; false while the body waits to be created.
-    bool ReadVelocity(BodyHandle handle, Vector3& linear, float& degreesPerSecond) const;
-    void WriteVelocity(BodyHandle handle, Vector3 linear);
-    void WriteAngularVelocity(BodyHandle handle, float degreesPerSecond);
-    void HaltBody(BodyHandle handle, const char* what, Vector3 value);
-    bool IsHalted(BodyHandle handle) const;
-    const std::vector<Collider*>& AttachedColliders(BodyHandle handle) const;
-    Rigidbody* AttachedRigidbody(ColliderHandle handle) const;
+    // The body a collider is attached to; nullptr when it follows its transform.
+    Rigidbody* OwnerOf(ColliderHandle handle) const;
+    void Halt(BodySlot& slot, const char* why, Vector3 value);
 
     // ---- stages of a step
     void MarkPending(ColliderSlot& slot);
@@ -189,7 +201,6 @@ private:
     void FollowTransform(ColliderSlot& slot, float dt);
     void SyncBodiesBeforeStep(float dt);
     void SyncBodiesAfterStep(float dt);
-    void Halt(BodySlot& slot, const char* why, Vector3 value);
     void UpdateConstraint(BodySlot& slot);
     void DeliverCalls();
     void DeliverSide(const PendingCall& call, Collider& self, Collider& other, Vector2 normal);

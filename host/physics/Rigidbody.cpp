@@ -14,8 +14,9 @@ using physics_internal::FormatNumber;
 using physics_internal::ObjectLabel;
 
 // The body's state lives in the slot of the world that gave out m_handle;
-// every call below reaches it through that handle, and does nothing more
-// than keep the setting while the component is not in a world.
+// every call below reaches it through that handle (the `{}` before it is
+// the world's ComponentKey), and does nothing more than keep the setting
+// while the component is not in a world.
 
 PhysicsWorld* Rigidbody::JoinedWorld() const {
     return m_handle.IsNone() ? nullptr : GetGameObject().GetEngine().Physics();
@@ -23,7 +24,7 @@ PhysicsWorld* Rigidbody::JoinedWorld() const {
 
 void Rigidbody::OnEnable() {
     if (PhysicsWorld* world = GetGameObject().GetEngine().Physics()) {
-        m_handle = world->AddBody(*this);
+        m_handle = world->AddBody({}, *this);
     } else {
         physics_internal::WarnNoWorld(*this);
     }
@@ -31,7 +32,7 @@ void Rigidbody::OnEnable() {
 
 void Rigidbody::OnDisable() {
     if (PhysicsWorld* world = JoinedWorld())
-        world->RemoveBody(m_handle);
+        world->RemoveBody({}, m_handle);
     m_handle = {};
 }
 
@@ -42,14 +43,14 @@ void Rigidbody::SetKinematic(bool kinematic) {
     m_velocity = {};
     m_angularVelocity = 0;
     if (PhysicsWorld* world = JoinedWorld())
-        world->ApplyChange(m_handle, PhysicsWorld::BodyChange::Kind);
+        world->ApplyChange({}, m_handle, PhysicsWorld::BodyChange::Kind);
 }
 
 Vector3 Rigidbody::Velocity() const {
     Vector3 linear;
     float angular = 0;
     if (PhysicsWorld* world = JoinedWorld();
-        world && world->ReadVelocity(m_handle, linear, angular))
+        world && world->ReadVelocity({}, m_handle, linear, angular))
         return linear;
     return m_velocity;
 }
@@ -58,7 +59,7 @@ void Rigidbody::SetVelocity(Vector3 velocity) {
     PhysicsWorld* world = JoinedWorld();
     if (!physics_internal::IsFinitePlanar(velocity)) {
         if (world && world->Find(m_handle)) {
-            world->HaltBody(m_handle, "velocity", velocity);
+            world->HaltBody({}, m_handle, "velocity", velocity);
         } else {
             Log::Error("Rigidbody of " + ObjectLabel(GetGameObject()) +
                            ": velocity is not finite; ignored",
@@ -72,14 +73,14 @@ void Rigidbody::SetVelocity(Vector3 velocity) {
         velocity.y = 0;
     m_velocity = {velocity.x, velocity.y, 0.0f};
     if (world)
-        world->WriteVelocity(m_handle, m_velocity);
+        world->WriteVelocity({}, m_handle, m_velocity);
 }
 
 float Rigidbody::AngularVelocity() const {
     Vector3 linear;
     float angular = 0;
     if (PhysicsWorld* world = JoinedWorld();
-        world && world->ReadVelocity(m_handle, linear, angular))
+        world && world->ReadVelocity({}, m_handle, linear, angular))
         return angular;
     return m_angularVelocity;
 }
@@ -89,13 +90,13 @@ void Rigidbody::SetAngularVelocity(float degreesPerSecond) {
         return;
     m_angularVelocity = degreesPerSecond;
     if (PhysicsWorld* world = JoinedWorld())
-        world->WriteAngularVelocity(m_handle, degreesPerSecond);
+        world->WriteAngularVelocity({}, m_handle, degreesPerSecond);
 }
 
 void Rigidbody::SetUseGravity(bool useGravity) {
     m_useGravity = useGravity;
     if (PhysicsWorld* world = JoinedWorld())
-        world->ApplyChange(m_handle, PhysicsWorld::BodyChange::Gravity);
+        world->ApplyChange({}, m_handle, PhysicsWorld::BodyChange::Gravity);
 }
 
 void Rigidbody::SetMass(float mass) {
@@ -107,7 +108,7 @@ void Rigidbody::SetMass(float mass) {
     }
     m_mass = mass;
     if (PhysicsWorld* world = JoinedWorld())
-        world->ApplyChange(m_handle, PhysicsWorld::BodyChange::Mass);
+        world->ApplyChange({}, m_handle, PhysicsWorld::BodyChange::Mass);
 }
 
 void Rigidbody::SetFreezePositionX(bool freeze) {
@@ -115,7 +116,7 @@ void Rigidbody::SetFreezePositionX(bool freeze) {
     if (freeze)
         SetVelocity({0.0f, Velocity().y, 0.0f});
     if (PhysicsWorld* world = JoinedWorld())
-        world->ApplyChange(m_handle, PhysicsWorld::BodyChange::FreezePosition);
+        world->ApplyChange({}, m_handle, PhysicsWorld::BodyChange::FreezePosition);
 }
 
 void Rigidbody::SetFreezePositionY(bool freeze) {
@@ -123,7 +124,7 @@ void Rigidbody::SetFreezePositionY(bool freeze) {
     if (freeze)
         SetVelocity({Velocity().x, 0.0f, 0.0f});
     if (PhysicsWorld* world = JoinedWorld())
-        world->ApplyChange(m_handle, PhysicsWorld::BodyChange::FreezePosition);
+        world->ApplyChange({}, m_handle, PhysicsWorld::BodyChange::FreezePosition);
 }
 
 void Rigidbody::SetFreezeRotation(bool freeze) {
@@ -131,24 +132,24 @@ void Rigidbody::SetFreezeRotation(bool freeze) {
     if (freeze)
         m_angularVelocity = 0;
     if (PhysicsWorld* world = JoinedWorld())
-        world->ApplyChange(m_handle, PhysicsWorld::BodyChange::FreezeRotation);
+        world->ApplyChange({}, m_handle, PhysicsWorld::BodyChange::FreezeRotation);
 }
 
 void Rigidbody::SetContinuous(bool continuous) {
     m_continuous = continuous;
     if (PhysicsWorld* world = JoinedWorld())
-        world->ApplyChange(m_handle, PhysicsWorld::BodyChange::Continuous);
+        world->ApplyChange({}, m_handle, PhysicsWorld::BodyChange::Continuous);
 }
 
 bool Rigidbody::IsHalted() const {
     PhysicsWorld* world = JoinedWorld();
-    return world && world->IsHalted(m_handle);
+    return world && world->IsHalted({}, m_handle);
 }
 
 const std::vector<Collider*>& Rigidbody::AttachedColliders() const {
     static const std::vector<Collider*> kNone;
     PhysicsWorld* world = JoinedWorld();
-    return world ? world->AttachedColliders(m_handle) : kNone;
+    return world ? world->AttachedColliders({}, m_handle) : kNone;
 }
 
 }  // namespace host

@@ -10,6 +10,10 @@
 // shapes' sizes. Bodies are created at the first physics step after the
 // component is enabled; until then velocity and settings are kept and applied
 // then.
+//
+// The Box2D body and the world's bookkeeping live in the world's table; the
+// component holds only its handle there (PhysicsHandle.h), from its enable
+// call to its disable call.
 
 #include <vector>
 
@@ -62,7 +66,9 @@ public:
     // coordinate or velocity not finite, or beyond 1e6). It stays stopped until
     // the component is disabled and enabled again.
     bool IsHalted() const;
-    // The colliders that make up the body (bound at physics steps).
+    // The colliders that make up the body (bound at physics steps); empty
+    // while it is not in a world. The list belongs to the world: read it
+    // anew rather than keep it.
     const std::vector<Collider*>& AttachedColliders() const;
     // Its entry in its engine's world while enabled there; none otherwise.
     BodyHandle Handle() const { return m_handle; }
