@@ -63,7 +63,8 @@ public:
     // The gravity of the game's project settings.
     static constexpr Vector3 kDefaultGravity = PhysicsConfig{}.gravity;
 
-    // Releases every body; handles still held by components resolve to none.
+    // Releases every body; a component still alive keeps a handle that nothing
+    // resolves any more (its engine has no world from then on).
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
