@@ -34,17 +34,31 @@ Bounds Collider::WorldBounds() const {
     return bounds;
 }
 
+// The fixture lives in the slot of the world that gave out m_handle; the
+// calls below reach it through that handle (the `{}` before it is the
+// world's ComponentKey).
+
+PhysicsWorld* Collider::JoinedWorld() const {
+    return m_handle.IsNone() ? nullptr : GetGameObject().GetEngine().Physics();
+}
+
+Rigidbody* Collider::AttachedRigidbody() const {
+    PhysicsWorld* world = JoinedWorld();
+    return world ? world->AttachedRigidbody({}, m_handle) : nullptr;
+}
+
 void Collider::OnEnable() {
     if (PhysicsWorld* world = GetGameObject().GetEngine().Physics()) {
-        world->Add(*this);
+        m_handle = world->AddCollider({}, *this);
     } else {
         physics_internal::WarnNoWorld(*this);
     }
 }
 
 void Collider::OnDisable() {
-    if (m_world)
-        m_world->Remove(*this);
+    if (PhysicsWorld* world = JoinedWorld())
+        world->RemoveCollider({}, m_handle);
+    m_handle = {};
 }
 
 float Collider::CheckedSize(float value, const char* what) const {

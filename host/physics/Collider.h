@@ -9,17 +9,18 @@
 // component's enabled flag is the collider's: a disabled collider takes part
 // in nothing and raises nothing. Contact and trigger calls go to the
 // components of the objects involved (see PhysicsWorld).
+//
+// The Box2D fixture (and the body of a collider that follows its transform)
+// live in the world's table; the component holds only its handle there
+// (PhysicsHandle.h), from its enable call to its disable call.
 
-#include <cstddef>
 #include <cstdint>
 
 #include "host/core/Component.h"
 #include "host/core/Math.h"
 #include "host/physics/Bounds.h"
 #include "host/physics/Contact.h"
-
-class b2Body;
-class b2Fixture;
+#include "host/physics/PhysicsHandle.h"
 
 namespace host {
 
@@ -48,13 +49,15 @@ public:
     void SetTrigger(bool trigger) { m_isTrigger = trigger; }
     // The body this collider moves with; nullptr when it follows its transform
     // (or is not in a world yet: bodies are bound at the next physics step).
-    Rigidbody* AttachedRigidbody() const { return m_owner; }
+    Rigidbody* AttachedRigidbody() const;
     // The shape at the transform's current scale, in the transform's frame.
     PlanarShape Shape() const;
     // The shape for a given lossy scale of the transform.
     virtual PlanarShape ShapeAtScale(Vector3 lossyScale) const = 0;
     // Axis-aligned world box around the shape at the transform's current pose.
     Bounds WorldBounds() const;
+    // Its entry in its engine's world while enabled there; none otherwise.
+    ColliderHandle Handle() const { return m_handle; }
 
     static void Reflect(TypeBuilder<Collider>& type);
 
@@ -74,24 +77,11 @@ protected:
     static void ReflectCollider(TypeBuilder<T>& type);
 
 private:
-    friend class PhysicsWorld;
+    // The world that gave out m_handle, while it exists.
+    PhysicsWorld* JoinedWorld() const;
 
     bool m_isTrigger = false;
-
-    // Bookkeeping of the world this collider is registered with.
-    PhysicsWorld* m_world = nullptr;
-    size_t m_worldIndex = 0;
-    b2Fixture* m_fixture = nullptr;
-    b2Body* m_anchor = nullptr;    // own body while it follows its transform
-    Rigidbody* m_owner = nullptr;  // the body it is attached to, otherwise
-    bool m_pending = false;        // waits to be bound at the next step
-    bool m_rangeLogged = false;    // its transform left the sane range (logged once)
-    PlanarShape m_builtShape;      // what the fixture was built from
-    Vector2 m_builtOffset;         // origin of the transform in the owner body's frame
-    float m_builtAngle = 0;        // angle of the transform in the owner body's frame
-    bool m_builtTrigger = false;
-    Vector3 m_followPosition;  // transform pose an anchor was last moved to
-    float m_followAngle = 0;
+    ColliderHandle m_handle;  // everything else lives in the world's slot
 };
 
 }  // namespace host

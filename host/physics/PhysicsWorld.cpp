@@ -3,8 +3,10 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
+#include "host/core/Check.h"
 #include "host/core/GameObject.h"
 #include "host/core/Log.h"
 #include "host/core/Transform.h"
@@ -43,8 +45,69 @@ Vector2 FromB2(b2Vec2 v) {
     return {v.x, v.y};
 }
 
-Collider* ColliderOf(b2Fixture* fixture) {
-    return reinterpret_cast<Collider*>(fixture->GetUserData().pointer);
+// Each world stamps its own id into the handles it gives out.
+std::atomic<uint32_t> g_nextWorldId{1};
+
+// A fixture's user data holds its collider's slot index and generation.
+static_assert(sizeof(uintptr_t) >= 8, "a fixture's user data must hold a collider handle");
+uintptr_t FixtureData(uint32_t index, uint32_t generation) {
+    return (static_cast<uintptr_t>(generation) << 32) | index;
+}
+
+// The live slot `handle` names in `table`; nullptr for no handle or a stale one.
+template <class Table, class Handle>
+auto SlotIn(Table& table, Handle handle, uint32_t world) -> decltype(&table[0]) {
+    if (handle.IsNone())
+        return nullptr;
+    HOST_CHECK_V(handle.world == world,
+                 "a physics handle was passed to a world other than the one that gave it out",
+                 nullptr);
+    HOST_CHECK_V(handle.index < table.size(), "a physics handle this world never gave out",
+                 nullptr);
+    auto& slot = table[handle.index];
+    return slot.component && slot.generation == handle.generation ? &slot : nullptr;
+}
+
+// A free slot of `table` (one given back before, else a new one), cleared
+// to its defaults but for its index and generation.
+template <class Table>
+auto& TakeSlot(Table& table, std::vector<uint32_t>& free) {
+    uint32_t index;
+    if (free.empty()) {
+        index = static_cast<uint32_t>(table.size());
+        table.emplace_back();
+    } else {
+        index = free.back();
+        free.pop_back();
+    }
+    auto& slot = table[index];
+    const uint32_t generation = slot.generation;
+    slot = {};
+    slot.index = index;
+    slot.generation = generation;
+    return slot;
+}
+
+// Gives a slot back: handles to it go stale.
+template <class Slot>
+void FreeSlot(Slot& slot, std::vector<uint32_t>& free) {
+    const uint32_t index = slot.index;
+    uint32_t generation = slot.generation + 1;
+    if (generation == 0)
+        generation = 1;
+    slot = {};
+    slot.index = index;
+    slot.generation = generation;
+    free.push_back(index);
+}
+
+// Takes `slot` out of the dense list `live`, moving the last entry into its place.
+template <class Table>
+void RemoveDense(std::vector<uint32_t>& live, Table& table, size_t dense) {
+    const uint32_t last = live.back();
+    live[dense] = last;
+    table[last].dense = dense;
+    live.pop_back();
 }
 
 float WrapAngle(float a) {
@@ -112,6 +175,8 @@ struct PhysicsWorld::PendingCall {
 // are destroyed): they only record, the world delivers after the step.
 class PhysicsWorld::ContactQueue final : public b2ContactListener {
 public:
+    explicit ContactQueue(const PhysicsWorld& world) : m_world(world) {}
+
     void BeginContact(b2Contact* contact) override { Push(*contact, true); }
     void EndContact(b2Contact* contact) override { Push(*contact, false); }
 
@@ -121,8 +186,8 @@ private:
     void Push(b2Contact& contact, bool begin) {
         b2Fixture* fa = contact.GetFixtureA();
         b2Fixture* fb = contact.GetFixtureB();
-        Collider* a = ColliderOf(fa);
-        Collider* b = ColliderOf(fb);
+        Collider* a = m_world.ColliderOf(*fa);
+        Collider* b = m_world.ColliderOf(*fb);
         if (!a || !b)
             return;
         const bool trigger = fa->IsSensor() || fb->IsSensor();
@@ -142,15 +207,18 @@ private:
         }
         calls.push_back(std::move(call));
     }
+
+    const PhysicsWorld& m_world;
 };
 
 // ---------------------------------------------------------------- world
 
 PhysicsWorld::PhysicsWorld(Engine& engine, const PhysicsConfig& config)
     : m_engine(engine),
+      m_id(g_nextWorldId.fetch_add(1)),
       m_gravity(kDefaultGravity),
       m_world(std::make_unique<b2World>(ToB2(kDefaultGravity))),
-      m_queue(std::make_unique<ContactQueue>()) {
+      m_queue(std::make_unique<ContactQueue>(*this)) {
     SetGravity(config.gravity);
     b2BodyDef ground;
     m_ground = m_world->CreateBody(&ground);
@@ -161,21 +229,8 @@ PhysicsWorld::PhysicsWorld(Engine& engine, const PhysicsConfig& config)
 PhysicsWorld::~PhysicsWorld() {
     m_engine.RemoveHook(this);
     m_world->SetContactListener(nullptr);
-    // Components that outlive the world keep no pointer into it.
-    for (Collider* c : m_colliders) {
-        c->m_world = nullptr;
-        c->m_fixture = nullptr;
-        c->m_anchor = nullptr;
-        c->m_owner = nullptr;
-        c->m_pending = false;
-    }
-    for (Rigidbody* b : m_bodies) {
-        b->m_world = nullptr;
-        b->m_body = nullptr;
-        b->m_constraint = nullptr;
-        b->m_attached.clear();
-        b->m_pending = false;
-    }
+    // Components that outlive the world hold only handles, which nothing
+    // resolves any more: their engine has no world from here on.
     m_world.reset();
 }
 
@@ -184,9 +239,10 @@ void PhysicsWorld::SetGravity(Vector3 gravity) {
         return;
     m_gravity = {gravity.x, gravity.y, 0.0f};
     m_world->SetGravity(ToB2(gravity));
-    for (Rigidbody* b : m_bodies) {
-        if (b->m_body && !b->m_halted && b->m_useGravity)
-            b->m_body->SetAwake(true);
+    for (uint32_t i : m_bodies) {
+        const BodySlot& b = m_bodySlots[i];
+        if (b.body && !b.halted && b.component->UseGravity())
+            b.body->SetAwake(true);
     }
 }
 
@@ -195,18 +251,16 @@ void PhysicsWorld::OnFixedStep() {
 }
 
 void PhysicsWorld::Step(float dt) {
-    if (m_stepping) {
-        Log::Error("PhysicsWorld::Step was called from inside a step or a contact call; refused");
-        return;
-    }
+    HOST_CHECK(!m_stepping, "PhysicsWorld::Step was called from inside a step or a contact call");
     if (!(dt > 0.0f) || !std::isfinite(dt))
         return;
     m_stepping = true;
     BindPending();
     SyncColliders(dt);
-    for (Rigidbody* b : m_bodies) {
-        if (b->m_massDirty)
-            b->ApplyMass();
+    for (uint32_t i : m_bodies) {
+        BodySlot& b = m_bodySlots[i];
+        if (b.massDirty)
+            ApplyMass(b);
     }
     SyncBodiesBeforeStep(dt);
     m_world->Step(dt, kVelocityIterations, kPositionIterations);
@@ -215,300 +269,473 @@ void PhysicsWorld::Step(float dt) {
     m_stepping = false;
 }
 
+// ---------------------------------------------------------------- handles
+
+PhysicsWorld::BodySlot* PhysicsWorld::Resolve(BodyHandle handle) {
+    return SlotIn(m_bodySlots, handle, m_id);
+}
+const PhysicsWorld::BodySlot* PhysicsWorld::Resolve(BodyHandle handle) const {
+    return SlotIn(m_bodySlots, handle, m_id);
+}
+PhysicsWorld::ColliderSlot* PhysicsWorld::Resolve(ColliderHandle handle) {
+    return SlotIn(m_colliderSlots, handle, m_id);
+}
+const PhysicsWorld::ColliderSlot* PhysicsWorld::Resolve(ColliderHandle handle) const {
+    return SlotIn(m_colliderSlots, handle, m_id);
+}
+
+BodyHandle PhysicsWorld::HandleOf(const BodySlot& slot) const {
+    return {slot.index, slot.generation, m_id};
+}
+ColliderHandle PhysicsWorld::HandleOf(const ColliderSlot& slot) const {
+    return {slot.index, slot.generation, m_id};
+}
+
+Collider* PhysicsWorld::ColliderOf(b2Fixture& fixture) const {
+    const uintptr_t data = fixture.GetUserData().pointer;
+    if (data == 0)
+        return nullptr;
+    const ColliderHandle handle{static_cast<uint32_t>(data & 0xffffffffu),
+                                static_cast<uint32_t>(data >> 32), m_id};
+    return Find(handle);
+}
+
+Rigidbody* PhysicsWorld::OwnerOf(ColliderHandle handle) const {
+    const ColliderSlot* slot = Resolve(handle);
+    const BodySlot* owner = slot ? Resolve(slot->owner) : nullptr;
+    return owner ? owner->component : nullptr;
+}
+
+Rigidbody* PhysicsWorld::Find(BodyHandle handle) const {
+    const BodySlot* slot = Resolve(handle);
+    return slot ? slot->component : nullptr;
+}
+
+Collider* PhysicsWorld::Find(ColliderHandle handle) const {
+    const ColliderSlot* slot = Resolve(handle);
+    return slot ? slot->component : nullptr;
+}
+
 // ---------------------------------------------------------------- registration
 
-void PhysicsWorld::Add(Collider& collider) {
-    collider.m_world = this;
-    collider.m_worldIndex = m_colliders.size();
-    collider.m_rangeLogged = false;
-    m_colliders.push_back(&collider);
-    MarkPending(collider);
+ColliderHandle PhysicsWorld::AddCollider(ComponentKey, Collider& collider) {
+    HOST_CHECK_V(!Resolve(collider.Handle()), "a Collider joined its world twice",
+                 collider.Handle());
+    ColliderSlot& slot = TakeSlot(m_colliderSlots, m_freeColliderSlots);
+    slot.component = &collider;
+    slot.dense = m_colliders.size();
+    m_colliders.push_back(slot.index);
+    MarkPending(slot);
+    return HandleOf(slot);
 }
 
-void PhysicsWorld::Remove(Collider& collider) {
-    ReleaseFixture(collider);
-    if (collider.m_pending) {
-        std::erase(m_pendingColliders, &collider);
-        collider.m_pending = false;
-    }
-    Collider* last = m_colliders.back();
-    m_colliders[collider.m_worldIndex] = last;
-    last->m_worldIndex = collider.m_worldIndex;
-    m_colliders.pop_back();
-    collider.m_world = nullptr;
+void PhysicsWorld::RemoveCollider(ComponentKey, ColliderHandle handle) {
+    ColliderSlot* slot = Resolve(handle);
+    HOST_CHECK(slot, "a Collider left a world it is not in");
+    ReleaseFixture(*slot);
+    if (slot->pending)
+        std::erase(m_pendingColliders, slot->index);
+    RemoveDense(m_colliders, m_colliderSlots, slot->dense);
+    FreeSlot(*slot, m_freeColliderSlots);
 }
 
-void PhysicsWorld::Add(Rigidbody& body) {
-    body.m_world = this;
-    body.m_worldIndex = m_bodies.size();
-    body.m_halted = false;
-    m_bodies.push_back(&body);
-    body.m_pending = true;
-    m_pendingBodies.push_back(&body);
+BodyHandle PhysicsWorld::AddBody(ComponentKey, Rigidbody& body) {
+    HOST_CHECK_V(!Resolve(body.Handle()), "a Rigidbody joined its world twice", body.Handle());
+    BodySlot& slot = TakeSlot(m_bodySlots, m_freeBodySlots);
+    slot.component = &body;
+    slot.dense = m_bodies.size();
+    m_bodies.push_back(slot.index);
+    slot.pending = true;
+    m_pendingBodies.push_back(slot.index);
     // Colliders below may belong to this body now rather than where they are.
     std::vector<Collider*> below;
     body.GetGameObject().GetComponentsInChildren(below);
     for (Collider* c : below) {
-        if (c->m_world == this)
-            MarkPending(*c);
+        if (ColliderSlot* s = Resolve(c->Handle()))
+            MarkPending(*s);
+    }
+    return HandleOf(slot);
+}
+
+void PhysicsWorld::RemoveBody(ComponentKey, BodyHandle handle) {
+    BodySlot* slot = Resolve(handle);
+    HOST_CHECK(slot, "a Rigidbody left a world it is not in");
+    ReleaseBody(*slot);
+    if (slot->pending)
+        std::erase(m_pendingBodies, slot->index);
+    RemoveDense(m_bodies, m_bodySlots, slot->dense);
+    FreeSlot(*slot, m_freeBodySlots);
+}
+
+void PhysicsWorld::MarkPending(ColliderSlot& slot) {
+    ReleaseFixture(slot);
+    if (!slot.pending) {
+        slot.pending = true;
+        m_pendingColliders.push_back(slot.index);
     }
 }
 
-void PhysicsWorld::Remove(Rigidbody& body) {
-    ReleaseBody(body);
-    if (body.m_pending) {
-        std::erase(m_pendingBodies, &body);
-        body.m_pending = false;
+// ---------------------------------------------------------------- the calls of the components
+
+void PhysicsWorld::ApplyChange(ComponentKey, BodyHandle handle, BodyChange change) {
+    BodySlot* slot = Resolve(handle);
+    if (!slot || !slot->body)
+        return;  // applied when the body is created
+    b2Body& body = *slot->body;
+    const Rigidbody& rb = *slot->component;
+    switch (change) {
+        case BodyChange::Kind:
+            slot->flightOffset = false;
+            body.SetType(rb.IsKinematic() ? b2_kinematicBody : b2_dynamicBody);
+            body.SetLinearVelocity({0.0f, 0.0f});
+            body.SetAngularVelocity(0.0f);
+            ApplyMass(*slot);
+            break;
+        case BodyChange::Gravity:
+            body.SetGravityScale(rb.UseGravity() ? 1.0f : 0.0f);
+            if (!slot->halted)
+                body.SetAwake(true);
+            break;
+        case BodyChange::Mass:
+            ApplyMass(*slot);
+            break;
+        case BodyChange::FreezePosition:
+            UpdateConstraint(*slot);
+            break;
+        case BodyChange::FreezeRotation:
+            body.SetFixedRotation(rb.FreezeRotation());  // recomputes the mass from the shapes
+            ApplyMass(*slot);
+            break;
+        case BodyChange::Continuous:
+            body.SetBullet(rb.IsContinuous());
+            break;
     }
-    Rigidbody* last = m_bodies.back();
-    m_bodies[body.m_worldIndex] = last;
-    last->m_worldIndex = body.m_worldIndex;
-    m_bodies.pop_back();
-    body.m_world = nullptr;
-    body.m_halted = false;
 }
 
-void PhysicsWorld::MarkPending(Collider& collider) {
-    ReleaseFixture(collider);
-    if (!collider.m_pending) {
-        collider.m_pending = true;
-        m_pendingColliders.push_back(&collider);
-    }
+bool PhysicsWorld::ReadVelocity(ComponentKey, BodyHandle handle, Vector3& linear,
+                                float& degreesPerSecond) const {
+    const BodySlot* slot = Resolve(handle);
+    if (!slot || !slot->body)
+        return false;
+    const b2Vec2 v = slot->body->GetLinearVelocity();
+    linear = {v.x, v.y, 0.0f};
+    degreesPerSecond = slot->body->GetAngularVelocity() * Mathf::RAD2DEG;
+    return true;
+}
+
+void PhysicsWorld::WriteVelocity(ComponentKey, BodyHandle handle, Vector3 linear) {
+    BodySlot* slot = Resolve(handle);
+    if (slot && slot->body && !slot->halted)
+        slot->body->SetLinearVelocity(ToB2(linear));
+}
+
+void PhysicsWorld::WriteAngularVelocity(ComponentKey, BodyHandle handle, float degreesPerSecond) {
+    BodySlot* slot = Resolve(handle);
+    if (slot && slot->body && !slot->halted)
+        slot->body->SetAngularVelocity(degreesPerSecond * Mathf::DEG2RAD);
+}
+
+void PhysicsWorld::HaltBody(ComponentKey, BodyHandle handle, const char* what, Vector3 value) {
+    BodySlot* slot = Resolve(handle);
+    HOST_CHECK(slot, "a Rigidbody that is not in this world was to be halted");
+    Halt(*slot, what, value);
+}
+
+bool PhysicsWorld::IsHalted(ComponentKey, BodyHandle handle) const {
+    const BodySlot* slot = Resolve(handle);
+    return slot && slot->halted;
+}
+
+const std::vector<Collider*>& PhysicsWorld::AttachedColliders(ComponentKey,
+                                                              BodyHandle handle) const {
+    static const std::vector<Collider*> kNone;
+    const BodySlot* slot = Resolve(handle);
+    return slot ? slot->attached : kNone;
+}
+
+Rigidbody* PhysicsWorld::AttachedRigidbody(ComponentKey, ColliderHandle handle) const {
+    return OwnerOf(handle);
 }
 
 // ---------------------------------------------------------------- binding
 
 void PhysicsWorld::BindPending() {
     if (!m_pendingBodies.empty()) {
-        std::vector<Rigidbody*> bodies;
+        std::vector<uint32_t> bodies;
         bodies.swap(m_pendingBodies);
-        for (Rigidbody* b : bodies) {
-            b->m_pending = false;
-            CreateBody(*b);
+        for (uint32_t i : bodies) {
+            BodySlot& b = m_bodySlots[i];
+            b.pending = false;
+            CreateBody(b);
         }
     }
     if (!m_pendingColliders.empty()) {
-        std::vector<Collider*> colliders;
+        std::vector<uint32_t> colliders;
         colliders.swap(m_pendingColliders);
-        for (Collider* c : colliders) {
-            c->m_pending = false;
-            Bind(*c);  // may queue it again
+        for (uint32_t i : colliders) {
+            ColliderSlot& c = m_colliderSlots[i];
+            c.pending = false;
+            Bind(c);  // may queue it again
         }
     }
 }
 
-void PhysicsWorld::CreateBody(Rigidbody& body) {
-    const WorldPose pose = ReadWorldPose(body.GetTransform());
+void PhysicsWorld::CreateBody(BodySlot& slot) {
+    const Rigidbody& rb = *slot.component;
+    const WorldPose pose = ReadWorldPose(rb.GetTransform());
     const float angle = PlanarAngle(pose.rotation);
     const bool sane = IsSanePlanar(pose.position) && std::isfinite(angle);
 
     b2BodyDef def;
-    def.type = body.m_isKinematic ? b2_kinematicBody : b2_dynamicBody;
+    def.type = rb.IsKinematic() ? b2_kinematicBody : b2_dynamicBody;
     if (sane) {
         def.position = ToB2(pose.position);
         def.angle = angle;
     }
-    def.linearVelocity = ToB2(body.m_velocity);
-    def.angularVelocity = body.m_angularVelocity * Mathf::DEG2RAD;
-    def.fixedRotation = body.m_freezeRotation;
-    def.bullet = body.m_continuous;
-    def.gravityScale = body.m_useGravity ? 1.0f : 0.0f;
-    def.userData.pointer = reinterpret_cast<uintptr_t>(&body);
-    body.m_body = m_world->CreateBody(&def);
-    body.m_syncedPosition = pose.position;
-    body.m_syncedRotation = pose.rotation;
-    body.m_syncedAngle = def.angle;
-    body.m_syncedBodyPosition = FromB2(def.position);
-    body.m_flightOffset = false;
-    body.m_massDirty = true;
+    def.linearVelocity = ToB2(rb.KeptVelocity());
+    def.angularVelocity = rb.KeptAngularVelocity() * Mathf::DEG2RAD;
+    def.fixedRotation = rb.FreezeRotation();
+    def.bullet = rb.IsContinuous();
+    def.gravityScale = rb.UseGravity() ? 1.0f : 0.0f;
+    slot.body = m_world->CreateBody(&def);
+    slot.syncedPosition = pose.position;
+    slot.syncedRotation = pose.rotation;
+    slot.syncedAngle = def.angle;
+    slot.syncedBodyPosition = FromB2(def.position);
+    slot.flightOffset = false;
+    slot.massDirty = true;
     if (!sane) {
-        Halt(body, "position", pose.position);
-    } else if (body.m_halted) {
-        body.m_body->SetEnabled(false);  // stopped before it had a body
+        Halt(slot, "position", pose.position);
+    } else if (slot.halted) {
+        slot.body->SetEnabled(false);  // stopped before it had a body
     } else {
-        UpdateConstraint(body);
+        UpdateConstraint(slot);
     }
 }
 
-void PhysicsWorld::UpdateConstraint(Rigidbody& body) {
+void PhysicsWorld::UpdateConstraint(BodySlot& slot) {
     // Frozen axes are held twice: a joint to the static ground makes the
     // solver carry the forces along them (so a body on a slope rests rather
     // than creeping down it), and the step's end puts the frozen coordinates
     // back exactly. One frozen axis is a line the body slides along; both
     // frozen, a pin. Either leaves turning to the freeze-rotation flag.
-    if (body.m_constraint) {
-        m_world->DestroyJoint(body.m_constraint);
-        body.m_constraint = nullptr;
+    if (slot.constraint) {
+        m_world->DestroyJoint(slot.constraint);
+        slot.constraint = nullptr;
     }
-    if (!body.m_body || body.m_halted || (!body.m_freezePositionX && !body.m_freezePositionY))
+    const Rigidbody& rb = *slot.component;
+    if (!slot.body || slot.halted || (!rb.FreezePositionX() && !rb.FreezePositionY()))
         return;
-    const b2Vec2 anchor = body.m_body->GetPosition();
-    if (body.m_freezePositionX && body.m_freezePositionY) {
+    const b2Vec2 anchor = slot.body->GetPosition();
+    if (rb.FreezePositionX() && rb.FreezePositionY()) {
         b2RevoluteJointDef def;
-        def.Initialize(m_ground, body.m_body, anchor);
-        body.m_constraint = m_world->CreateJoint(&def);
+        def.Initialize(m_ground, slot.body, anchor);
+        slot.constraint = m_world->CreateJoint(&def);
         return;
     }
     b2WheelJointDef def;
-    const b2Vec2 freeAxis = body.m_freezePositionX ? b2Vec2(0.0f, 1.0f) : b2Vec2(1.0f, 0.0f);
-    def.Initialize(m_ground, body.m_body, anchor, freeAxis);
-    body.m_constraint = m_world->CreateJoint(&def);
+    const b2Vec2 freeAxis = rb.FreezePositionX() ? b2Vec2(0.0f, 1.0f) : b2Vec2(1.0f, 0.0f);
+    def.Initialize(m_ground, slot.body, anchor, freeAxis);
+    slot.constraint = m_world->CreateJoint(&def);
 }
 
-Rigidbody* PhysicsWorld::FindOwner(const Collider& collider) const {
+void PhysicsWorld::ApplyMass(BodySlot& slot) {
+    slot.massDirty = false;
+    b2Body* body = slot.body;
+    if (!body || body->GetType() != b2_dynamicBody)
+        return;
+    // Box2D derives mass from the shapes' areas (solid shapes have density 1,
+    // triggers 0); scale that to the mass field, keeping the centre of mass
+    // and the shape of the inertia.
+    const float mass = slot.component->Mass();
+    body->ResetMassData();
+    float shapesMass = 0;
+    for (const b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+        if (f->GetDensity() > 0.0f) {
+            b2MassData md;
+            f->GetMassData(&md);
+            shapesMass += md.mass;
+        }
+    }
+    b2MassData data;
+    body->GetMassData(&data);
+    if (shapesMass > 0.0f) {
+        const float ratio = mass / shapesMass;
+        data.mass = mass;
+        data.I *= ratio;
+    } else {
+        // No solid shape: the body still has its mass, but nothing to turn.
+        data.mass = mass;
+        data.center.SetZero();
+        data.I = 0;
+    }
+    body->SetMassData(&data);
+}
+
+PhysicsWorld::BodySlot* PhysicsWorld::FindOwner(const Collider& collider) {
     for (const Transform* t = &collider.GetTransform(); t; t = t->Parent()) {
         Rigidbody* b = t->GetGameObject().GetComponent<Rigidbody>();
-        if (b && b->m_world == this && b->m_body && b->IsActiveAndEnabled())
-            return b;
+        if (!b)
+            continue;
+        BodySlot* slot = Resolve(b->Handle());
+        if (slot && slot->body && b->IsActiveAndEnabled())
+            return slot;
     }
     return nullptr;
 }
 
-void PhysicsWorld::Bind(Collider& collider) {
+void PhysicsWorld::Bind(ColliderSlot& slot) {
+    const Collider& collider = *slot.component;
     Placement placement;
     b2Body* body = nullptr;
-    Rigidbody* owner = FindOwner(collider);
+    BodySlot* owner = FindOwner(collider);
     if (owner) {
-        placement = AttachedPlacement(collider, *owner);
-        body = owner->m_body;
+        placement = AttachedPlacement(collider, *owner->component);
+        body = owner->body;
     } else {
         const WorldPose pose = ReadWorldPose(collider.GetTransform());
         const float angle = PlanarAngle(pose.rotation);
         if (!IsSanePlanar(pose.position) || !std::isfinite(angle)) {
-            if (!collider.m_rangeLogged) {
-                collider.m_rangeLogged = true;
+            if (!slot.rangeLogged) {
+                slot.rangeLogged = true;
                 Log::Error("collider of " + ObjectLabel(collider.GetGameObject()) +
                                " is out of the sane range at " + Vec2Text(pose.position) +
                                "; it waits for a sane position",
                            &collider.GetGameObject());
             }
-            collider.m_pending = true;
-            m_pendingColliders.push_back(&collider);
+            slot.pending = true;
+            m_pendingColliders.push_back(slot.index);
             return;
         }
         b2BodyDef def;
         def.type = b2_kinematicBody;
         def.position = ToB2(pose.position);
         def.angle = angle;
-        collider.m_anchor = m_world->CreateBody(&def);
-        collider.m_followPosition = pose.position;
-        collider.m_followAngle = angle;
+        slot.anchor = m_world->CreateBody(&def);
+        slot.followPosition = pose.position;
+        slot.followAngle = angle;
         placement.shape = collider.ShapeAtScale(pose.scale);
-        body = collider.m_anchor;
+        body = slot.anchor;
     }
 
     B2ShapeStorage storage;
     b2FixtureDef def;
     def.shape = &MakeB2Shape(placement.shape, placement.where, true, storage);
-    def.isSensor = collider.m_isTrigger;
-    def.density = collider.m_isTrigger ? 0.0f : 1.0f;  // triggers add no mass
+    def.isSensor = collider.IsTrigger();
+    def.density = collider.IsTrigger() ? 0.0f : 1.0f;  // triggers add no mass
     def.friction = kFriction;
-    def.userData.pointer = reinterpret_cast<uintptr_t>(&collider);
-    collider.m_fixture = body->CreateFixture(&def);
-    collider.m_builtShape = placement.shape;
-    collider.m_builtOffset = {placement.where.offset.x, placement.where.offset.y};
-    collider.m_builtAngle = placement.where.angle;
-    collider.m_builtTrigger = collider.m_isTrigger;
+    def.userData.pointer = FixtureData(slot.index, slot.generation);
+    slot.fixture = body->CreateFixture(&def);
+    slot.builtShape = placement.shape;
+    slot.builtOffset = {placement.where.offset.x, placement.where.offset.y};
+    slot.builtAngle = placement.where.angle;
+    slot.builtTrigger = collider.IsTrigger();
     if (owner) {
-        collider.m_owner = owner;
-        owner->m_attached.push_back(&collider);
-        owner->m_massDirty = true;
+        slot.owner = HandleOf(*owner);
+        owner->attached.push_back(slot.component);
+        owner->massDirty = true;
     }
 }
 
-void PhysicsWorld::ReleaseFixture(Collider& collider) {
-    if (Rigidbody* owner = collider.m_owner) {
-        std::erase(owner->m_attached, &collider);
-        if (owner->m_body && collider.m_fixture)
-            owner->m_body->DestroyFixture(collider.m_fixture);
-        owner->m_massDirty = true;
-        collider.m_owner = nullptr;
+void PhysicsWorld::ReleaseFixture(ColliderSlot& slot) {
+    if (BodySlot* owner = Resolve(slot.owner)) {
+        std::erase(owner->attached, slot.component);
+        if (owner->body && slot.fixture)
+            owner->body->DestroyFixture(slot.fixture);
+        owner->massDirty = true;
     }
-    if (collider.m_anchor) {
-        m_world->DestroyBody(collider.m_anchor);
-        collider.m_anchor = nullptr;
+    slot.owner = {};
+    if (slot.anchor) {
+        m_world->DestroyBody(slot.anchor);
+        slot.anchor = nullptr;
     }
-    collider.m_fixture = nullptr;
+    slot.fixture = nullptr;
 }
 
-void PhysicsWorld::ReleaseBody(Rigidbody& body) {
-    if (!body.m_body)
+void PhysicsWorld::ReleaseBody(BodySlot& slot) {
+    if (!slot.body)
         return;
     std::vector<Collider*> attached;
-    attached.swap(body.m_attached);
+    attached.swap(slot.attached);
     for (Collider* c : attached) {
-        c->m_fixture = nullptr;  // destroyed with the body
-        c->m_owner = nullptr;
+        if (ColliderSlot* s = Resolve(c->Handle())) {
+            s->fixture = nullptr;  // destroyed with the body
+            s->owner = {};
+        }
     }
-    m_world->DestroyBody(body.m_body);  // destroys its joint too
-    body.m_body = nullptr;
-    body.m_constraint = nullptr;
+    m_world->DestroyBody(slot.body);  // destroys its joint too
+    slot.body = nullptr;
+    slot.constraint = nullptr;
     // They go to a body further up, or follow their transforms.
-    for (Collider* c : attached)
-        MarkPending(*c);
+    for (Collider* c : attached) {
+        if (ColliderSlot* s = Resolve(c->Handle()))
+            MarkPending(*s);
+    }
 }
 
 // ---------------------------------------------------------------- before the step
 
 void PhysicsWorld::SyncColliders(float dt) {
-    for (Collider* c : m_colliders) {
-        if (!c->m_fixture)
+    for (uint32_t i : m_colliders) {
+        ColliderSlot& c = m_colliderSlots[i];
+        if (!c.fixture)
             continue;
-        if (c->m_anchor) {
-            FollowTransform(*c, dt);
-        } else if (c->m_owner) {
-            const Placement p = AttachedPlacement(*c, *c->m_owner);
-            if (p.shape != c->m_builtShape || c->m_isTrigger != c->m_builtTrigger ||
-                p.where.offset.x != c->m_builtOffset.x || p.where.offset.y != c->m_builtOffset.y ||
-                p.where.angle != c->m_builtAngle) {
-                c->m_builtShape = p.shape;
-                c->m_builtOffset = {p.where.offset.x, p.where.offset.y};
-                c->m_builtAngle = p.where.angle;
-                Reshape(*c);
+        if (c.anchor) {
+            FollowTransform(c, dt);
+        } else if (const BodySlot* owner = Resolve(c.owner)) {
+            const Placement p = AttachedPlacement(*c.component, *owner->component);
+            if (p.shape != c.builtShape || c.component->IsTrigger() != c.builtTrigger ||
+                p.where.offset.x != c.builtOffset.x || p.where.offset.y != c.builtOffset.y ||
+                p.where.angle != c.builtAngle) {
+                c.builtShape = p.shape;
+                c.builtOffset = {p.where.offset.x, p.where.offset.y};
+                c.builtAngle = p.where.angle;
+                Reshape(c);
             }
         }
     }
 }
 
-void PhysicsWorld::Reshape(Collider& collider) {
-    b2Body* body = collider.m_fixture->GetBody();
-    const ShapePlacement where{{collider.m_builtOffset.x, collider.m_builtOffset.y},
-                               collider.m_builtAngle};
-    if (collider.m_isTrigger != collider.m_builtTrigger) {
+void PhysicsWorld::Reshape(ColliderSlot& slot) {
+    b2Body* body = slot.fixture->GetBody();
+    const bool trigger = slot.component->IsTrigger();
+    const ShapePlacement where{{slot.builtOffset.x, slot.builtOffset.y}, slot.builtAngle};
+    BodySlot* owner = Resolve(slot.owner);
+    if (trigger != slot.builtTrigger) {
         // A new fixture, so that what it overlaps begins again as the new kind.
-        Rigidbody* owner = collider.m_owner;
-        body->DestroyFixture(collider.m_fixture);
+        body->DestroyFixture(slot.fixture);
         B2ShapeStorage storage;
         b2FixtureDef def;
-        def.shape = &MakeB2Shape(collider.m_builtShape, where, true, storage);
-        def.isSensor = collider.m_isTrigger;
-        def.density = collider.m_isTrigger ? 0.0f : 1.0f;
+        def.shape = &MakeB2Shape(slot.builtShape, where, true, storage);
+        def.isSensor = trigger;
+        def.density = trigger ? 0.0f : 1.0f;
         def.friction = kFriction;
-        def.userData.pointer = reinterpret_cast<uintptr_t>(&collider);
-        collider.m_fixture = body->CreateFixture(&def);
-        collider.m_builtTrigger = collider.m_isTrigger;
+        def.userData.pointer = FixtureData(slot.index, slot.generation);
+        slot.fixture = body->CreateFixture(&def);
+        slot.builtTrigger = trigger;
         if (owner)
-            owner->m_massDirty = true;
+            owner->massDirty = true;
         return;
     }
     // Same kind: change the shape in place, keeping its contacts.
-    WriteB2Shape(collider.m_builtShape, where, true, *collider.m_fixture->GetShape());
+    WriteB2Shape(slot.builtShape, where, true, *slot.fixture->GetShape());
     body->SetTransform(body->GetPosition(), body->GetAngle());  // refreshes its bounds
     body->SetAwake(true);
-    if (collider.m_owner)
-        collider.m_owner->m_massDirty = true;
+    if (owner)
+        owner->massDirty = true;
 }
 
-void PhysicsWorld::FollowTransform(Collider& collider, float dt) {
+void PhysicsWorld::FollowTransform(ColliderSlot& slot, float dt) {
+    const Collider& collider = *slot.component;
     const WorldPose pose = ReadWorldPose(collider.GetTransform());
     const PlanarShape shape = collider.ShapeAtScale(pose.scale);
-    if (shape != collider.m_builtShape || collider.m_isTrigger != collider.m_builtTrigger) {
-        collider.m_builtShape = shape;
-        Reshape(collider);
+    if (shape != slot.builtShape || collider.IsTrigger() != slot.builtTrigger) {
+        slot.builtShape = shape;
+        Reshape(slot);
     }
-    b2Body* body = collider.m_anchor;
+    b2Body* body = slot.anchor;
     const float angle = PlanarAngle(pose.rotation);
-    if (pose.position == collider.m_followPosition && angle == collider.m_followAngle) {
+    if (pose.position == slot.followPosition && angle == slot.followAngle) {
         // Arrived last step: stand still.
         if (body->GetLinearVelocity() != b2Vec2(0.0f, 0.0f) || body->GetAngularVelocity() != 0) {
             body->SetLinearVelocity({0.0f, 0.0f});
@@ -517,8 +744,8 @@ void PhysicsWorld::FollowTransform(Collider& collider, float dt) {
         return;
     }
     if (!IsSanePlanar(pose.position) || !std::isfinite(angle)) {
-        if (!collider.m_rangeLogged) {
-            collider.m_rangeLogged = true;
+        if (!slot.rangeLogged) {
+            slot.rangeLogged = true;
             Log::Error("collider of " + ObjectLabel(collider.GetGameObject()) +
                            " was moved out of the sane range to " + Vec2Text(pose.position) +
                            "; it stays where it was",
@@ -528,9 +755,9 @@ void PhysicsWorld::FollowTransform(Collider& collider, float dt) {
         body->SetAngularVelocity(0.0f);
         return;
     }
-    collider.m_rangeLogged = false;
-    collider.m_followPosition = pose.position;
-    collider.m_followAngle = angle;
+    slot.rangeLogged = false;
+    slot.followPosition = pose.position;
+    slot.followAngle = angle;
     // Move over the step with the velocity of the move, so that Box2D pushes
     // or stops what the collider meets; Box2D does not carry what stands on a
     // body that is merely placed.
@@ -554,41 +781,43 @@ void PhysicsWorld::SyncBodiesBeforeStep(float dt) {
     // step's gravity back during the step makes the flight exact; it is put
     // back after the step if the body is still in flight.
     const b2Vec2 halfStepGravity = (0.5f * dt) * ToB2(m_gravity);
-    for (Rigidbody* rb : m_bodies) {
-        b2Body* body = rb->m_body;
-        if (!body || rb->m_halted)
+    for (uint32_t i : m_bodies) {
+        BodySlot& slot = m_bodySlots[i];
+        b2Body* body = slot.body;
+        if (!body || slot.halted)
             continue;
-        rb->m_flightOffset = false;
-        const WorldPose pose = ReadWorldPose(rb->GetTransform());
-        if (pose.position != rb->m_syncedPosition || pose.rotation != rb->m_syncedRotation) {
+        const Rigidbody& rb = *slot.component;
+        slot.flightOffset = false;
+        const WorldPose pose = ReadWorldPose(rb.GetTransform());
+        if (pose.position != slot.syncedPosition || pose.rotation != slot.syncedRotation) {
             // Moved by script: teleport.
-            const float angle = rb->m_freezeRotation && pose.rotation == rb->m_syncedRotation
-                                    ? rb->m_syncedAngle
+            const float angle = rb.FreezeRotation() && pose.rotation == slot.syncedRotation
+                                    ? slot.syncedAngle
                                     : PlanarAngle(pose.rotation);
             if (!IsSanePlanar(pose.position) || !std::isfinite(angle)) {
-                Halt(*rb, "position", pose.position);
+                Halt(slot, "position", pose.position);
                 continue;
             }
             body->SetTransform(ToB2(pose.position), angle);
             body->SetAwake(true);
-            if (rb->m_constraint)
-                UpdateConstraint(*rb);  // hold the frozen axes at the new place
-            rb->m_syncedPosition = pose.position;
-            rb->m_syncedRotation = pose.rotation;
-            rb->m_syncedAngle = angle;
-            rb->m_syncedBodyPosition = {pose.position.x, pose.position.y};
+            if (slot.constraint)
+                UpdateConstraint(slot);  // hold the frozen axes at the new place
+            slot.syncedPosition = pose.position;
+            slot.syncedRotation = pose.rotation;
+            slot.syncedAngle = angle;
+            slot.syncedBodyPosition = {pose.position.x, pose.position.y};
         }
         if (body->GetType() != b2_dynamicBody || !body->IsAwake())
             continue;
-        rb->m_heldPosition = FromB2(body->GetPosition());
+        slot.heldPosition = FromB2(body->GetPosition());
         b2Vec2 v = body->GetLinearVelocity();
-        if (rb->m_useGravity && !TouchingSolid(*body)) {
+        if (rb.UseGravity() && !TouchingSolid(*body)) {
             v -= halfStepGravity;
-            rb->m_flightOffset = true;
+            slot.flightOffset = true;
         }
-        if (rb->m_freezePositionX)
+        if (rb.FreezePositionX())
             v.x = 0;
-        if (rb->m_freezePositionY)
+        if (rb.FreezePositionY())
             v.y = 0;
         body->SetLinearVelocity(v);
     }
@@ -598,82 +827,83 @@ void PhysicsWorld::SyncBodiesBeforeStep(float dt) {
 
 void PhysicsWorld::SyncBodiesAfterStep(float dt) {
     const b2Vec2 halfStepGravity = (0.5f * dt) * ToB2(m_gravity);
-    for (Rigidbody* rb : m_bodies) {
-        b2Body* body = rb->m_body;
-        if (!body || rb->m_halted)
+    for (uint32_t i : m_bodies) {
+        BodySlot& slot = m_bodySlots[i];
+        b2Body* body = slot.body;
+        if (!body || slot.halted)
             continue;
+        const Rigidbody& rb = *slot.component;
         b2Vec2 position = body->GetPosition();
         const float angle = body->GetAngle();
         const b2Vec2 v = body->GetLinearVelocity();
         if (!IsSanePlanar({position.x, position.y}) || !std::isfinite(angle) ||
             !IsFinitePlanar({v.x, v.y})) {
-            Halt(*rb, "position", {position.x, position.y});
+            Halt(slot, "position", {position.x, position.y});
             continue;
         }
         if (body->GetType() == b2_dynamicBody) {
             b2Vec2 velocity = v;
-            if (rb->m_flightOffset && !TouchingSolid(*body))
+            if (slot.flightOffset && !TouchingSolid(*body))
                 velocity += halfStepGravity;
-            rb->m_flightOffset = false;
+            slot.flightOffset = false;
             bool held = false;
-            if (rb->m_freezePositionX) {
+            if (rb.FreezePositionX()) {
                 velocity.x = 0;
-                held |= position.x != rb->m_heldPosition.x;
-                position.x = rb->m_heldPosition.x;
+                held |= position.x != slot.heldPosition.x;
+                position.x = slot.heldPosition.x;
             }
-            if (rb->m_freezePositionY) {
+            if (rb.FreezePositionY()) {
                 velocity.y = 0;
-                held |= position.y != rb->m_heldPosition.y;
-                position.y = rb->m_heldPosition.y;
+                held |= position.y != slot.heldPosition.y;
+                position.y = slot.heldPosition.y;
             }
             if (held)
                 body->SetTransform(position, angle);
             if (velocity != v)
                 body->SetLinearVelocity(velocity);
         }
-        const bool turned = !rb->m_freezeRotation && angle != rb->m_syncedAngle;
-        if (FromB2(position) == rb->m_syncedBodyPosition && !turned)
+        const bool turned = !rb.FreezeRotation() && angle != slot.syncedAngle;
+        if (FromB2(position) == slot.syncedBodyPosition && !turned)
             continue;
-        Transform& t = rb->GetTransform();
-        t.SetPosition({position.x, position.y, rb->m_syncedPosition.z});
+        Transform& t = slot.component->GetTransform();
+        t.SetPosition({position.x, position.y, slot.syncedPosition.z});
         if (turned) {
-            const float degrees = (angle - rb->m_syncedAngle) * Mathf::RAD2DEG;
-            t.SetRotation(Quaternion::AngleAxis(degrees, Vector3::Forward()) *
-                          rb->m_syncedRotation);
+            const float degrees = (angle - slot.syncedAngle) * Mathf::RAD2DEG;
+            t.SetRotation(Quaternion::AngleAxis(degrees, Vector3::Forward()) * slot.syncedRotation);
         }
         const WorldPose pose = ReadWorldPose(t);
-        rb->m_syncedPosition = pose.position;
-        rb->m_syncedRotation = pose.rotation;
-        rb->m_syncedAngle = angle;
-        rb->m_syncedBodyPosition = FromB2(position);
+        slot.syncedPosition = pose.position;
+        slot.syncedRotation = pose.rotation;
+        slot.syncedAngle = angle;
+        slot.syncedBodyPosition = FromB2(position);
     }
 }
 
-void PhysicsWorld::Halt(Rigidbody& body, const char* what, Vector3 value) {
-    if (body.m_halted)
+void PhysicsWorld::Halt(BodySlot& slot, const char* what, Vector3 value) {
+    if (slot.halted)
         return;
-    body.m_halted = true;
-    body.m_velocity = {};
-    body.m_angularVelocity = 0;
-    Log::Error("Rigidbody of " + ObjectLabel(body.GetGameObject()) + ": " + what + " " +
+    slot.halted = true;
+    Rigidbody& rb = *slot.component;
+    rb.ForgetVelocity();
+    Log::Error("Rigidbody of " + ObjectLabel(rb.GetGameObject()) + ": " + what + " " +
                    Vec2Text(value) + " left the sane range; the body is stopped",
-               &body.GetGameObject());
-    if (!body.m_body)
+               &rb.GetGameObject());
+    if (!slot.body)
         return;
-    body.m_body->SetLinearVelocity({0.0f, 0.0f});
-    body.m_body->SetAngularVelocity(0.0f);
-    body.m_body->SetEnabled(false);
-    body.m_flightOffset = false;
+    slot.body->SetLinearVelocity({0.0f, 0.0f});
+    slot.body->SetAngularVelocity(0.0f);
+    slot.body->SetEnabled(false);
+    slot.flightOffset = false;
     // Leave the object where it last was sane.
-    Transform& t = body.GetTransform();
-    if (!IsSanePlanar(ReadWorldPose(t).position) && IsSanePlanar(body.m_syncedPosition))
-        t.SetPosition(body.m_syncedPosition);
+    Transform& t = rb.GetTransform();
+    if (!IsSanePlanar(ReadWorldPose(t).position) && IsSanePlanar(slot.syncedPosition))
+        t.SetPosition(slot.syncedPosition);
 }
 
 // ---------------------------------------------------------------- delivery
 
 bool PhysicsWorld::IsLive(const Collider* collider) const {
-    return collider && collider->IsAlive() && collider->m_world == this &&
+    return collider && collider->IsAlive() && Resolve(collider->Handle()) &&
            collider->IsActiveAndEnabled();
 }
 
@@ -702,14 +932,15 @@ void PhysicsWorld::DeliverSide(const PendingCall& call, Collider& self, Collider
                                Vector2 normal) {
     Ref<Collider> selfRef(&self), otherRef(&other);
     Ref<GameObject> objects[2] = {&self.GetGameObject(), nullptr};
-    if (Rigidbody* owner = self.m_owner; owner && &owner->GetGameObject() != &self.GetGameObject())
+    if (Rigidbody* owner = OwnerOf(self.Handle());
+        owner && &owner->GetGameObject() != &self.GetGameObject())
         objects[1] = &owner->GetGameObject();
 
     ContactInfo info;
     info.thisCollider = &self;
     info.other = &other;
     info.otherObject = &other.GetGameObject();
-    info.otherBody = other.m_owner;
+    info.otherBody = OwnerOf(other.Handle());
     info.normal = {normal.x, normal.y, 0.0f};
     info.pointCount = call.pointCount;
     for (int i = 0; i < call.pointCount; ++i)

@@ -1,8 +1,5 @@
 #include "host/physics/Rigidbody.h"
 
-#include <box2d/b2_body.h>
-#include <box2d/b2_fixture.h>
-
 #include <cmath>
 
 #include "host/core/Engine.h"
@@ -16,17 +13,27 @@ namespace host {
 using physics_internal::FormatNumber;
 using physics_internal::ObjectLabel;
 
+// The body's state lives in the slot of the world that gave out m_handle;
+// every call below reaches it through that handle (the `{}` before it is
+// the world's ComponentKey), and does nothing more than keep the setting
+// while the component is not in a world.
+
+PhysicsWorld* Rigidbody::JoinedWorld() const {
+    return m_handle.IsNone() ? nullptr : GetGameObject().GetEngine().Physics();
+}
+
 void Rigidbody::OnEnable() {
     if (PhysicsWorld* world = GetGameObject().GetEngine().Physics()) {
-        world->Add(*this);
+        m_handle = world->AddBody({}, *this);
     } else {
         physics_internal::WarnNoWorld(*this);
     }
 }
 
 void Rigidbody::OnDisable() {
-    if (m_world)
-        m_world->Remove(*this);
+    if (PhysicsWorld* world = JoinedWorld())
+        world->RemoveBody({}, m_handle);
+    m_handle = {};
 }
 
 void Rigidbody::SetKinematic(bool kinematic) {
@@ -35,26 +42,24 @@ void Rigidbody::SetKinematic(bool kinematic) {
     m_isKinematic = kinematic;
     m_velocity = {};
     m_angularVelocity = 0;
-    if (!m_body)
-        return;
-    m_flightOffset = false;
-    m_body->SetType(kinematic ? b2_kinematicBody : b2_dynamicBody);
-    m_body->SetLinearVelocity({0.0f, 0.0f});
-    m_body->SetAngularVelocity(0.0f);
-    ApplyMass();
+    if (PhysicsWorld* world = JoinedWorld())
+        world->ApplyChange({}, m_handle, PhysicsWorld::BodyChange::Kind);
 }
 
 Vector3 Rigidbody::Velocity() const {
-    if (!m_body)
-        return m_velocity;
-    const b2Vec2 v = m_body->GetLinearVelocity();
-    return {v.x, v.y, 0.0f};
+    Vector3 linear;
+    float angular = 0;
+    if (PhysicsWorld* world = JoinedWorld();
+        world && world->ReadVelocity({}, m_handle, linear, angular))
+        return linear;
+    return m_velocity;
 }
 
 void Rigidbody::SetVelocity(Vector3 velocity) {
+    PhysicsWorld* world = JoinedWorld();
     if (!physics_internal::IsFinitePlanar(velocity)) {
-        if (m_world) {
-            m_world->Halt(*this, "velocity", velocity);
+        if (world && world->Find(m_handle)) {
+            world->HaltBody({}, m_handle, "velocity", velocity);
         } else {
             Log::Error("Rigidbody of " + ObjectLabel(GetGameObject()) +
                            ": velocity is not finite; ignored",
@@ -67,29 +72,31 @@ void Rigidbody::SetVelocity(Vector3 velocity) {
     if (m_freezePositionY)
         velocity.y = 0;
     m_velocity = {velocity.x, velocity.y, 0.0f};
-    if (m_body && !m_halted)
-        m_body->SetLinearVelocity({velocity.x, velocity.y});
+    if (world)
+        world->WriteVelocity({}, m_handle, m_velocity);
 }
 
 float Rigidbody::AngularVelocity() const {
-    return m_body ? m_body->GetAngularVelocity() * Mathf::RAD2DEG : m_angularVelocity;
+    Vector3 linear;
+    float angular = 0;
+    if (PhysicsWorld* world = JoinedWorld();
+        world && world->ReadVelocity({}, m_handle, linear, angular))
+        return angular;
+    return m_angularVelocity;
 }
 
 void Rigidbody::SetAngularVelocity(float degreesPerSecond) {
     if (!std::isfinite(degreesPerSecond) || m_freezeRotation)
         return;
     m_angularVelocity = degreesPerSecond;
-    if (m_body && !m_halted)
-        m_body->SetAngularVelocity(degreesPerSecond * Mathf::DEG2RAD);
+    if (PhysicsWorld* world = JoinedWorld())
+        world->WriteAngularVelocity({}, m_handle, degreesPerSecond);
 }
 
 void Rigidbody::SetUseGravity(bool useGravity) {
     m_useGravity = useGravity;
-    if (!m_body)
-        return;
-    m_body->SetGravityScale(useGravity ? 1.0f : 0.0f);
-    if (!m_halted)
-        m_body->SetAwake(true);
+    if (PhysicsWorld* world = JoinedWorld())
+        world->ApplyChange({}, m_handle, PhysicsWorld::BodyChange::Gravity);
 }
 
 void Rigidbody::SetMass(float mass) {
@@ -100,71 +107,49 @@ void Rigidbody::SetMass(float mass) {
         mass = kMinMass;
     }
     m_mass = mass;
-    if (m_body)
-        ApplyMass();
+    if (PhysicsWorld* world = JoinedWorld())
+        world->ApplyChange({}, m_handle, PhysicsWorld::BodyChange::Mass);
 }
 
 void Rigidbody::SetFreezePositionX(bool freeze) {
     m_freezePositionX = freeze;
     if (freeze)
         SetVelocity({0.0f, Velocity().y, 0.0f});
-    if (m_world && m_body)
-        m_world->UpdateConstraint(*this);
+    if (PhysicsWorld* world = JoinedWorld())
+        world->ApplyChange({}, m_handle, PhysicsWorld::BodyChange::FreezePosition);
 }
 
 void Rigidbody::SetFreezePositionY(bool freeze) {
     m_freezePositionY = freeze;
     if (freeze)
         SetVelocity({Velocity().x, 0.0f, 0.0f});
-    if (m_world && m_body)
-        m_world->UpdateConstraint(*this);
+    if (PhysicsWorld* world = JoinedWorld())
+        world->ApplyChange({}, m_handle, PhysicsWorld::BodyChange::FreezePosition);
 }
 
 void Rigidbody::SetFreezeRotation(bool freeze) {
     m_freezeRotation = freeze;
     if (freeze)
         m_angularVelocity = 0;
-    if (!m_body)
-        return;
-    m_body->SetFixedRotation(freeze);  // recomputes the mass from the shapes
-    ApplyMass();
+    if (PhysicsWorld* world = JoinedWorld())
+        world->ApplyChange({}, m_handle, PhysicsWorld::BodyChange::FreezeRotation);
 }
 
 void Rigidbody::SetContinuous(bool continuous) {
     m_continuous = continuous;
-    if (m_body)
-        m_body->SetBullet(continuous);
+    if (PhysicsWorld* world = JoinedWorld())
+        world->ApplyChange({}, m_handle, PhysicsWorld::BodyChange::Continuous);
 }
 
-void Rigidbody::ApplyMass() {
-    m_massDirty = false;
-    if (!m_body || m_body->GetType() != b2_dynamicBody)
-        return;
-    // Box2D derives mass from the shapes' areas (solid shapes have density 1,
-    // triggers 0); scale that to the mass field, keeping the centre of mass
-    // and the shape of the inertia.
-    m_body->ResetMassData();
-    float shapesMass = 0;
-    for (const b2Fixture* f = m_body->GetFixtureList(); f; f = f->GetNext()) {
-        if (f->GetDensity() > 0.0f) {
-            b2MassData md;
-            f->GetMassData(&md);
-            shapesMass += md.mass;
-        }
-    }
-    b2MassData data;
-    m_body->GetMassData(&data);
-    if (shapesMass > 0.0f) {
-        const float ratio = m_mass / shapesMass;
-        data.mass = m_mass;
-        data.I *= ratio;
-    } else {
-        // No solid shape: the body still has its mass, but nothing to turn.
-        data.mass = m_mass;
-        data.center.SetZero();
-        data.I = 0;
-    }
-    m_body->SetMassData(&data);
+bool Rigidbody::IsHalted() const {
+    PhysicsWorld* world = JoinedWorld();
+    return world && world->IsHalted({}, m_handle);
+}
+
+const std::vector<Collider*>& Rigidbody::AttachedColliders() const {
+    static const std::vector<Collider*> kNone;
+    PhysicsWorld* world = JoinedWorld();
+    return world ? world->AttachedColliders({}, m_handle) : kNone;
 }
 
 }  // namespace host

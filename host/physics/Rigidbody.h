@@ -10,15 +10,16 @@
 // shapes' sizes. Bodies are created at the first physics step after the
 // component is enabled; until then velocity and settings are kept and applied
 // then.
+//
+// The Box2D body and the world's bookkeeping live in the world's table; the
+// component holds only its handle there (PhysicsHandle.h), from its enable
+// call to its disable call.
 
-#include <cstddef>
 #include <vector>
 
 #include "host/core/Component.h"
 #include "host/core/Math.h"
-
-class b2Body;
-class b2Joint;
+#include "host/physics/PhysicsHandle.h"
 
 namespace host {
 
@@ -64,9 +65,13 @@ public:
     // True once the world stopped the body for leaving the sane range (a
     // coordinate or velocity not finite, or beyond 1e6). It stays stopped until
     // the component is disabled and enabled again.
-    bool IsHalted() const { return m_halted; }
-    // The colliders that make up the body (bound at physics steps).
-    const std::vector<Collider*>& AttachedColliders() const { return m_attached; }
+    bool IsHalted() const;
+    // The colliders that make up the body (bound at physics steps); empty
+    // while it is not in a world. The list belongs to the world: read it
+    // anew rather than keep it.
+    const std::vector<Collider*>& AttachedColliders() const;
+    // Its entry in its engine's world while enabled there; none otherwise.
+    BodyHandle Handle() const { return m_handle; }
 
     static constexpr float kMinMass = 1e-3f;
     static void Reflect(TypeBuilder<Rigidbody>& type);
@@ -77,8 +82,17 @@ protected:
     void OnDisable() override;
 
 private:
+    // The world reads the velocities kept for a body not yet created, and
+    // forgets them when it halts the body; it touches nothing else here.
     friend class PhysicsWorld;
-    void ApplyMass();
+    Vector3 KeptVelocity() const { return m_velocity; }
+    float KeptAngularVelocity() const { return m_angularVelocity; }
+    void ForgetVelocity() {
+        m_velocity = {};
+        m_angularVelocity = 0;
+    }
+    // The world that gave out m_handle, while it exists.
+    PhysicsWorld* JoinedWorld() const;
 
     bool m_isKinematic = false;
     bool m_useGravity = true;
@@ -89,22 +103,7 @@ private:
     bool m_continuous = false;
     Vector3 m_velocity;           // kept until the body exists
     float m_angularVelocity = 0;  // degrees per second, idem
-
-    // Bookkeeping of the world this body is registered with.
-    PhysicsWorld* m_world = nullptr;
-    size_t m_worldIndex = 0;
-    b2Body* m_body = nullptr;
-    b2Joint* m_constraint = nullptr;  // holds the frozen axes inside the solver
-    std::vector<Collider*> m_attached;
-    bool m_pending = false;    // waits to be created at the next step
-    bool m_massDirty = false;  // its shapes changed since the mass was set
-    bool m_halted = false;
-    bool m_flightOffset = false;  // velocity holds the half-step gravity offset
-    Vector3 m_syncedPosition;     // transform pose last read or written by the world
-    Quaternion m_syncedRotation;
-    Vector2 m_syncedBodyPosition;  // body position matching m_syncedPosition
-    float m_syncedAngle = 0;       // body angle matching m_syncedRotation
-    Vector2 m_heldPosition;        // position the frozen axes hold through a step
+    BodyHandle m_handle;          // everything else lives in the world's slot
 };
 
 }  // namespace host
