@@ -6,6 +6,7 @@
 #include "game/framework/FrameworkTypes.h"
 #include "game/framework/boot/Bootstrap.h"
 #include "game/framework/boot/SingletonRegistry.h"
+#include "game/gameplay-toolkit/GameplayToolkitTypes.h"
 #include "game/level-streaming/LevelStreamingTypes.h"
 #include "game/progression/GameProgressManager.h"
 #include "host/data/Reflection.h"
@@ -15,6 +16,7 @@ namespace game {
 void RegisterGameTypes() {
     RegisterFrameworkTypes();
     OBGameplay::RegisterLevelStreamingTypes();
+    OBGameplay::RegisterGameplayToolkitTypes();
     RegisterCoreGameplayTypes();
     RegisterGameFlowTypes();
     host::RegisterComponent<OBGameplay::GameProgressManager>("GameProgressManager");
