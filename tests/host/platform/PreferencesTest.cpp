@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -406,7 +407,10 @@ TEST_F(PreferencesTest, BadEntriesAreSkippedAndNamed) {
     EXPECT_EQ(prefs.GetFloat("goodFloat"), 2.0f);
     EXPECT_EQ(prefs.GetString("goodString"), "ok");
     EXPECT_FALSE(prefs.HasKey("k"));  // the file's own entries, not the backup's
-    EXPECT_TRUE(SetAside().empty());
+    // The file as it was is kept for a look, beside the one still in use.
+    ASSERT_EQ(SetAside().size(), 1u);
+    EXPECT_EQ(ReadText(SetAside()[0]), doc);
+    EXPECT_EQ(ReadText(File()), doc);
 
     // Flushing drops the bad entries; a file that had them never becomes the backup.
     EXPECT_TRUE(prefs.Dirty());
@@ -474,28 +478,46 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"Empty", "", "empty"}, DamagedCase{"Whitespace", " \n\t\r\n", "empty"},
         DamagedCase{"Truncated", R"({"k": {"type": "int", "va)", "not valid JSON"},
         DamagedCase{"TrailingJunk", IntDoc(1) + " trailing", "not valid JSON"},
-        DamagedCase{"InvalidUtf8", "{\"k\": {\"type\": \"string\", \"value\": \"\xC3\"}}",
+        DamagedCase{"Unbalanced", R"({"k": {"type": "int", "value": [1}})", "not valid JSON"},
+        DamagedCase{"MissingComma", IntDoc(1).substr(0, IntDoc(1).size() - 1) + R"( "j": 2})",
                     "not valid JSON"},
-        DamagedCase{"HugeNumber", R"({"k": {"type": "float", "value": 1e400}})", "not valid JSON"},
         DamagedCase{"TopLevelArray", "[1, 2, 3]", "not a JSON object"},
         DamagedCase{"TopLevelString", "\"prefs\"", "not a JSON object"},
         DamagedCase{"DeepNesting", std::string(100000, '[') + std::string(100000, ']'),
                     "not a JSON object"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The files a crash can leave at each step of a flush; the store must come up with the old
-// or the new content and flush normally afterwards.
+// The files a crash can leave at each step of a flush, with temporary files under a fresh
+// name and under the fixed name earlier versions used; the store must come up with the newest
+// complete content, leave no temporary file behind and flush normally afterwards.
 struct CrashCase {
     const char* name;
     std::optional<std::string> main, backup, temp;
-    int expected;  // k after the restart; -1 for none
+    const char* tempName;  // file name of the temporary
+    int expected;          // k after the restart; -1 for none
+    bool dirty;            // whether memory still differs from the main file on disk
 };
 
-class PreferencesCrashTest : public PreferencesTest,
-                             public ::testing::WithParamInterface<CrashCase> {};
+constexpr const char* kFreshTemp = "prefs.json.0123456789abcdef.tmp";
+constexpr const char* kOldTemp = "prefs.json.tmp";
+constexpr const char* kBackupTemp = "prefs.json.bak.0123456789abcdef.tmp";
 
-TEST_P(PreferencesCrashTest, RestartFindsOldOrNewContent) {
+class PreferencesCrashTest : public PreferencesTest,
+                             public ::testing::WithParamInterface<CrashCase> {
+protected:
+    std::vector<fs::path> Temporaries() const {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::directory_iterator(m_dir.Path())) {
+            if (entry.path().extension() == ".tmp")
+                found.push_back(entry.path());
+        }
+        return found;
+    }
+};
+
+TEST_P(PreferencesCrashTest, RestartFindsTheNewestCompleteContent) {
     const CrashCase& c = GetParam();
+    // Written in the order a flush writes them, so the temporary is the newest file.
     if (c.main) {
         WriteText(File(), *c.main);
     }
@@ -503,20 +525,24 @@ TEST_P(PreferencesCrashTest, RestartFindsOldOrNewContent) {
         WriteText(Backup(), *c.backup);
     }
     if (c.temp) {
-        WriteText(Temp(), *c.temp);
+        WriteText(m_dir.Path() / c.tempName, *c.temp);
     }
 
     LogCapture log;
     Preferences prefs(File());
     EXPECT_EQ(prefs.GetInt("k", -1), c.expected);
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
-    // Content found only in the backup is due to be written back as the main file.
-    EXPECT_EQ(prefs.Dirty(), c.backup && !c.main);
+    EXPECT_EQ(prefs.Dirty(), c.dirty);
     EXPECT_TRUE(SetAside().empty());
+    EXPECT_TRUE(Temporaries().empty()) << "left-overs are taken up or removed";
+    if (!c.dirty && c.expected >= 0) {
+        // What is kept on disk: the content found is the main file now.
+        EXPECT_EQ(Preferences(File()).GetInt("k", -1), c.expected);
+    }
 
     prefs.SetInt("k", 100);
     ASSERT_TRUE(prefs.Flush());
-    EXPECT_FALSE(fs::exists(Temp()));
+    EXPECT_TRUE(Temporaries().empty());
     EXPECT_EQ(Preferences(File()).GetInt("k", -1), 100);
 }
 
@@ -527,12 +553,44 @@ const std::string kPartial =
 
 INSTANTIATE_TEST_SUITE_P(
     States, PreferencesCrashTest,
-    ::testing::Values(CrashCase{"FirstWriteCutShort", std::nullopt, std::nullopt, kPartial, -1},
-                      CrashCase{"TempCutShort", IntDoc(2), IntDoc(1), kPartial, 2},
-                      CrashCase{"TempCompleteNotRenamed", IntDoc(2), IntDoc(1), IntDoc(3), 2},
-                      CrashCase{"MainMovedToBackup", std::nullopt, IntDoc(2), IntDoc(3), 2},
-                      CrashCase{"TempRenamed", IntDoc(3), IntDoc(2), std::nullopt, 3}),
+    ::testing::Values(
+        CrashCase{"FirstWriteCutShort", std::nullopt, std::nullopt, kPartial, kFreshTemp, -1,
+                  false},
+        CrashCase{"TempCutShort", IntDoc(2), IntDoc(1), kPartial, kFreshTemp, 2, false},
+        CrashCase{"TempCompleteNotRenamed", IntDoc(2), IntDoc(1), IntDoc(3), kFreshTemp, 3, false},
+        CrashCase{"OldTempCompleteNotRenamed", IntDoc(2), IntDoc(1), IntDoc(3), kOldTemp, 3, false},
+        // Earlier versions moved the main file to the backup before renaming the temporary.
+        CrashCase{"OldMainMovedToBackup", std::nullopt, IntDoc(2), IntDoc(3), kOldTemp, 3, false},
+        CrashCase{"BackupCopyCutShort", IntDoc(2), IntDoc(1), IntDoc(9), kBackupTemp, 2, false},
+        CrashCase{"TempRenamed", IntDoc(3), IntDoc(2), std::nullopt, kFreshTemp, 3, false},
+        CrashCase{"OnlyTheBackup", std::nullopt, IntDoc(2), std::nullopt, kFreshTemp, 2, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PreferencesTest, ATemporaryOlderThanTheFileIsNotTakenUp) {
+    WriteText(m_dir.Path() / kFreshTemp, IntDoc(3));
+    WriteText(File(), IntDoc(2));
+    // The temporary is an hour older than the file (a user's edit made after a crash).
+    fs::last_write_time(m_dir.Path() / kFreshTemp,
+                        fs::last_write_time(File()) - std::chrono::hours(1));
+    LogCapture log;
+    Preferences prefs(File());
+    EXPECT_EQ(prefs.GetInt("k"), 2);
+    EXPECT_FALSE(fs::exists(m_dir.Path() / kFreshTemp));
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+}
+
+TEST_F(PreferencesTest, ATemporaryThatIsALinkIsNeverFollowed) {
+    // A link under a temporary's name, to a complete file elsewhere: not taken up, and what it
+    // points to is left as it is.
+    const fs::path elsewhere = m_dir.Path() / "elsewhere.json";
+    WriteText(elsewhere, IntDoc(3));
+    WriteText(File(), IntDoc(2));
+    fs::create_symlink(elsewhere, m_dir.Path() / kFreshTemp);
+    Preferences prefs(File());
+    EXPECT_EQ(prefs.GetInt("k"), 2);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(m_dir.Path() / kFreshTemp)));
+    EXPECT_EQ(ReadText(elsewhere), IntDoc(3));
+}
 
 // Sets an environment variable for one scope and restores it afterwards.
 class ScopedEnv {
