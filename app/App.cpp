@@ -19,8 +19,10 @@
 #include "host/core/Log.h"
 #include "host/core/Random.h"
 #include "host/core/Time.h"
+#include "host/platform/DataDirLock.h"
 #include "host/platform/InputScript.h"
 #include "host/platform/PointerInput.h"
+#include "host/platform/Preferences.h"
 #include "host/platform/Window.h"
 #include "host/render/FrameRenderer.h"
 #include "host/render/Screenshot.h"
@@ -106,6 +108,20 @@ int RunApp(int argc, char** argv) {
     if (opt.seed)
         host::Random::Seed(*opt.seed);
 
+    // One copy per data folder: each saves its whole store, so a second copy would erase the
+    // first one's progress. Held until the process ends, after the session's last save.
+    const std::filesystem::path dataDir = opt.dataDir.empty() ? host::Preferences::DefaultDataDir()
+                                                              : std::filesystem::path(opt.dataDir);
+    host::DataDirLock dataDirLock;
+    std::string lockMessage;
+    const host::DataDirLock::Result locked = dataDirLock.Acquire(dataDir, &lockMessage);
+    if (locked == host::DataDirLock::Result::InUse) {
+        std::fprintf(stderr, "gatehop: %s\n", lockMessage.c_str());
+        return 1;
+    }
+    if (locked == host::DataDirLock::Result::Failed)
+        host::Log::Warning(lockMessage + "; running without the one-copy lock");
+
     bool headless = opt.headless;
     host::Window window;
     if (!headless) {
@@ -121,7 +137,7 @@ int RunApp(int argc, char** argv) {
     }
 
     SessionConfig config;
-    config.dataDir = opt.dataDir;
+    config.dataDir = dataDir;
     config.bootScene = opt.scene;
     config.startLevel = opt.startLevel;
     config.audioDevice = !headless;
