@@ -108,8 +108,9 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (!value(v))
                 return fail("--start-level needs a value");
             int32_t level = 0;
-            if (!ParseNumber(v, level) || level < 0) {
-                return fail("--start-level expects a level index of 0 or more, got '" + v + "'");
+            // Any 32-bit index: the game progress has no bounds by design.
+            if (!ParseNumber(v, level)) {
+                return fail("--start-level expects a 32-bit whole number, got '" + v + "'");
             }
             o.startLevel = level;
         } else if (a == "--size") {
