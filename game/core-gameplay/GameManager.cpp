@@ -172,6 +172,9 @@ void GameManager::LevelComplete() {
 void GameManager::OnLevelAheadBuilt() {
     PrepareNextCharacter();
     m_gateCountNext = GateSetup(m_levelLoading);
+    // The finished level is announced only once its save is on disk. The write began on the
+    // worker a frame ago, so it has usually finished and this costs the frame nothing.
+    host::Engine::Current()->Prefs().WaitForBackgroundFlush();
     GameplayEvents::SendLevelCompleteEvent();
 }
 
