@@ -61,6 +61,14 @@ std::int64_t ParseLong(std::string_view text) {
     return value;
 }
 
+// The shortest decimal that reads back as `value`.
+template <class F>
+std::string Shortest(F value) {
+    char buf[32];
+    const auto written = std::to_chars(buf, buf + sizeof buf, value);
+    return std::string(buf, written.ptr);
+}
+
 // A held value for a message: its kind and, for short scalars, the value itself.
 std::string Describe(const JsonValue& value) {
     struct Visitor {
@@ -70,8 +78,9 @@ std::string Describe(const JsonValue& value) {
         std::string operator()(std::int64_t i) const {
             return "the 64-bit integer " + std::to_string(i);
         }
-        std::string operator()(float f) const { return "the number " + std::to_string(f); }
-        std::string operator()(double d) const { return "the number " + std::to_string(d); }
+        std::string operator()(float f) const { return "the number " + Shortest(f); }
+        std::string operator()(double d) const { return "the number " + Shortest(d); }
+
         std::string operator()(const std::string& text) const {
             constexpr std::size_t kMax = 24;
             return "the text \"" + text.substr(0, kMax) + (text.size() > kMax ? "...\"" : "\"");
