@@ -8,9 +8,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <initializer_list>
 #include <limits>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <random>
@@ -18,6 +20,11 @@
 #include <variant>
 #include <vector>
 
+#include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include "host/core/Log.h"
 #include "support/TestSupport.h"
 
@@ -419,6 +426,254 @@ TEST_F(PreferencesTest, BadEntriesAreSkippedAndNamed) {
     log.Clear();
     EXPECT_EQ(Preferences(File()).GetString("goodString"), "ok");
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
+}
+
+// One damaged value in an otherwise good file costs that entry alone: the rest loads, the
+// backup's value stands in for the damaged one when it has it, and the file as it was is
+// kept for a look.
+struct DamagedEntryCase {
+    const char* name;
+    std::string member;   // the damaged member, as it appears in the file
+    bool backupHasIt;     // whether the backup's "k" can stand in (the name is readable)
+    const char* problem;  // expected in the logged error
+};
+
+class PreferencesDamagedEntryTest : public PreferencesTest,
+                                    public ::testing::WithParamInterface<DamagedEntryCase> {
+protected:
+    std::string Doc() const {
+        return R"({"good": {"type": "int", "value": 1},
+ )" + GetParam().member +
+               R"(,
+ "s": {"type": "string", "value": "ok"}})";
+    }
+    void ExpectTheRestLoaded(const Preferences& prefs) {
+        EXPECT_EQ(prefs.GetInt("good"), 1);
+        EXPECT_EQ(prefs.GetString("s"), "ok");
+    }
+};
+
+TEST_P(PreferencesDamagedEntryTest, WithABackupItsValueStandsIn) {
+    WriteMainAndBackup(7, 8);
+    const std::string backupBefore = ReadText(Backup());
+    WriteText(File(), Doc());
+
+    LogCapture log;
+    Preferences prefs(File());
+    ExpectTheRestLoaded(prefs);
+    EXPECT_EQ(prefs.GetInt("k", -1), GetParam().backupHasIt ? 7 : -1);
+    EXPECT_TRUE(HasError(log, {File().string(), GetParam().problem}));
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    // Kept on disk: the file itself until the next flush, a copy of it, the backup as it was.
+    EXPECT_EQ(ReadText(File()), Doc());
+    ASSERT_EQ(SetAside().size(), 1u);
+    EXPECT_EQ(ReadText(SetAside()[0]), Doc());
+
+    ASSERT_TRUE(prefs.Flush());
+    EXPECT_EQ(ReadText(Backup()), backupBefore) << "a damaged file never becomes the backup";
+    log.Clear();
+    Preferences restarted(File());
+    ExpectTheRestLoaded(restarted);
+    EXPECT_EQ(restarted.GetInt("k", -1), GetParam().backupHasIt ? 7 : -1);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+}
+
+TEST_P(PreferencesDamagedEntryTest, WithoutABackupOnlyThatEntryIsLost) {
+    WriteText(File(), Doc());
+    LogCapture log;
+    Preferences prefs(File());
+    ExpectTheRestLoaded(prefs);
+    EXPECT_FALSE(prefs.HasKey("k"));
+    EXPECT_TRUE(HasError(log, {File().string(), GetParam().problem}));
+    ASSERT_TRUE(prefs.Flush());
+    ExpectTheRestLoaded(Preferences(File()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, PreferencesDamagedEntryTest,
+    ::testing::Values(
+        DamagedEntryCase{"NaN", R"("k": {"type": "float", "value": NaN})", true,
+                         "skipped entry \"k\": not valid JSON"},
+        DamagedEntryCase{"Infinity", R"("k": {"type": "float", "value": -Infinity})", true,
+                         "skipped entry \"k\""},
+        DamagedEntryCase{"HugeNumber", R"("k": {"type": "float", "value": 1e400})", true,
+                         "skipped entry \"k\""},
+        DamagedEntryCase{"InvalidUtf8",
+                         "\"k\": {\"type\": \"string\", \"value\": \"caf\xC3 \xFF\"}", true,
+                         "skipped entry \"k\""},
+        DamagedEntryCase{"RawControlCharacter",
+                         "\"k\": {\"type\": \"string\", \"value\": \"a\x01z\"}", true,
+                         "skipped entry \"k\""},
+        DamagedEntryCase{"LoneSurrogate", R"("k": {"type": "string", "value": "\ud800"})", true,
+                         "skipped entry \"k\""},
+        DamagedEntryCase{"BrokenLiteral", R"("k": {"type": "int", "value": tru})", true,
+                         "skipped entry \"k\""},
+        DamagedEntryCase{"WrongType", R"("k": {"type": "int", "value": "7"})", true,
+                         "skipped entry \"k\": the value of an int entry must be an integer"},
+        DamagedEntryCase{"InvalidUtf8InTheName", "\"k\xFF\": {\"type\": \"int\", \"value\": 3}",
+                         false, "an entry whose name is not valid text (\"k\\xFF\")"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A main file that exists but cannot be read is the player's save all the same: it is never
+// written over, moved or copied. The run boots (with the backup's values when it can read
+// them), says so once, and saves nothing.
+struct UnreadableCase {
+    const char* name;
+    // Makes File() unreadable; returns false when this system cannot (the test says so).
+    bool (*make)(const fs::path& file, const fs::path& dir);
+    const char* problem;
+};
+
+// What `dir` holds: each name with its type and, for regular files, the content.
+std::map<std::string, std::string> Listing(const fs::path& dir) {
+    std::map<std::string, std::string> out;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        const fs::file_status st = fs::symlink_status(entry.path());
+        std::string what = std::to_string(static_cast<int>(st.type()));
+        if (st.type() == fs::file_type::regular)
+            what += ":" + ReadText(entry.path());
+        out[entry.path().filename().string()] = what;
+    }
+    return out;
+}
+
+// Takes the file-permission override from this thread while alive, so that a test run by
+// the administrator meets permission errors as a player does.
+class NoPermissionOverride {
+public:
+    NoPermissionOverride() {
+        m_header.version = _LINUX_CAPABILITY_VERSION_3;
+        if (::syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct reduced[2];
+        std::memcpy(reduced, m_saved, sizeof reduced);
+        for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
+            reduced[cap / 32].effective &= ~(1u << (cap % 32));
+        m_active = ::syscall(SYS_capset, &m_header, reduced) == 0;
+    }
+    ~NoPermissionOverride() {
+        if (m_active)
+            ::syscall(SYS_capset, &m_header, m_saved);
+    }
+    NoPermissionOverride(const NoPermissionOverride&) = delete;
+    NoPermissionOverride& operator=(const NoPermissionOverride&) = delete;
+
+private:
+    __user_cap_header_struct m_header{};
+    __user_cap_data_struct m_saved[2]{};
+    bool m_active = false;
+};
+
+class PreferencesUnreadableTest : public PreferencesTest,
+                                  public ::testing::WithParamInterface<UnreadableCase> {
+protected:
+    NoPermissionOverride m_noOverride;
+};
+
+TEST_P(PreferencesUnreadableTest, IsKeptAndNothingIsSaved) {
+    WriteMainAndBackup(7, 8);
+    fs::remove(File());
+    if (!GetParam().make(File(), m_dir.Path())) {
+        GTEST_SKIP() << "this system cannot make the file unreadable this way";
+    }
+    const auto before = Listing(m_dir.Path());
+
+    LogCapture log;
+    Preferences prefs(File());
+    EXPECT_EQ(prefs.GetInt("k", -1), 7) << "the backup's values are played with";
+    EXPECT_NE(prefs.SaveBlockedReason().find(GetParam().problem), std::string::npos)
+        << prefs.SaveBlockedReason();
+    EXPECT_TRUE(HasError(log, {File().string(), GetParam().problem, "nothing is saved"}));
+
+    prefs.SetInt("k", 9);
+    EXPECT_FALSE(prefs.Flush());
+    prefs.FlushInBackground();
+    EXPECT_TRUE(prefs.WaitForBackgroundFlush()) << "nothing was posted";
+    EXPECT_FALSE(prefs.Flush());
+    EXPECT_EQ(prefs.GetInt("k"), 9) << "memory still holds the change";
+    EXPECT_EQ(log.Count(LogLevel::Error), 1) << "said once";
+    EXPECT_EQ(Listing(m_dir.Path()), before) << "nothing on disk changed";
+}
+
+TEST_P(PreferencesUnreadableTest, WithoutABackupStartsEmpty) {
+    if (!GetParam().make(File(), m_dir.Path())) {
+        GTEST_SKIP() << "this system cannot make the file unreadable this way";
+    }
+    const auto before = Listing(m_dir.Path());
+    Preferences prefs(File());
+    EXPECT_FALSE(prefs.HasKey("k"));
+    EXPECT_FALSE(prefs.SaveBlockedReason().empty());
+    prefs.SetInt("k", 1);
+    EXPECT_FALSE(prefs.Flush());
+    EXPECT_EQ(Listing(m_dir.Path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PreferencesUnreadableTest,
+    ::testing::Values(UnreadableCase{"NoPermission",
+                                     [](const fs::path& file, const fs::path&) {
+                                         WriteText(file, IntDoc(8));
+                                         fs::permissions(file, fs::perms::none);
+                                         // Where the override could not be dropped, it still opens.
+                                         const int fd = ::open(file.c_str(), O_RDONLY);
+                                         if (fd >= 0)
+                                             ::close(fd);
+                                         return fd < 0;
+                                     },
+                                     "Permission denied"},
+                      UnreadableCase{"Folder",
+                                     [](const fs::path& file, const fs::path&) {
+                                         fs::create_directory(file);
+                                         WriteText(file / "inside", "x");
+                                         return true;
+                                     },
+                                     "Is a directory"},
+                      UnreadableCase{"Device",
+                                     [](const fs::path& file, const fs::path&) {
+                                         fs::create_symlink("/dev/zero", file);
+                                         return true;
+                                     },
+                                     "not a regular file"},
+                      UnreadableCase{"Pipe",
+                                     [](const fs::path& file, const fs::path&) {
+                                         return ::mkfifo(file.c_str(), 0644) == 0;
+                                     },
+                                     "not a regular file"},
+                      UnreadableCase{"LinkLoop",
+                                     [](const fs::path& file, const fs::path& dir) {
+                                         fs::create_symlink(dir / "loop-b", file);
+                                         fs::create_symlink(file, dir / "loop-b");
+                                         return true;
+                                     },
+                                     "Too many levels of symbolic links"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PreferencesTest, TheFirstFlushAlsoMakesTheBackup) {
+    {
+        Preferences prefs(File());
+        prefs.SetInt("k", 5);
+        ASSERT_TRUE(prefs.Flush());
+    }
+    ASSERT_TRUE(fs::exists(Backup()));
+    EXPECT_EQ(ReadText(Backup()), ReadText(File()));
+    // A copy of its own, not a second name for the same data: damage to one spares the other.
+    EXPECT_NE(fs::hard_link_count(File()), 2u);
+    WriteText(File(), "damaged");
+    LogCapture log;
+    EXPECT_EQ(Preferences(File()).GetInt("k", -1), 5);
+}
+
+TEST_F(PreferencesTest, AFlushKeepsTheBackupBeforeReplacingTheFile) {
+    WriteMainAndBackup(1, 2);
+    // Hard links to the old file's data survive the replacement: the backup is made from the
+    // file in place, not by moving it away first.
+    {
+        Preferences prefs(File());
+        prefs.SetInt("k", 3);
+        ASSERT_TRUE(prefs.Flush());
+    }
+    EXPECT_EQ(Preferences(Backup()).GetInt("k"), 2);
+    EXPECT_EQ(Preferences(File()).GetInt("k"), 3);
 }
 
 // A damaged main file, with and without a backup beside it.
