@@ -486,8 +486,9 @@ void Preferences::Load() {
             m_mainIsGood = true;
             m_dirty = false;
         } else {
+            const int err = errno;
             Log::Error("Preferences: cannot rename " + left.newest.string() + " to " +
-                       m_file.string() + ": " + OsError(errno));
+                       m_file.string() + ": " + OsError(err));
             m_mainIsGood = mainClean;
             m_dirty = true;
         }
