@@ -20,6 +20,7 @@
 #include "host/audio/AudioSystem.h"
 #include "host/core/Log.h"
 #include "host/core/Random.h"
+#include "host/platform/DataDirLock.h"
 #include "host/platform/InputScript.h"
 #include "host/platform/Preferences.h"
 #include "host/platform/Window.h"
@@ -249,7 +250,10 @@ private:
         const host::Preferences& prefs = m_session.GetEngine().Prefs();
         if (prefs.FailedFlushCount() == 0 || prefs.SucceededFlushCount() > 0)
             return true;
-        FailRun("no save reached " + prefs.File().string() + " (every write failed, see above); " +
+        const std::string why = prefs.SaveBlockedReason().empty()
+                                    ? "every write failed, see above"
+                                    : "the file could not be read and is kept as it was";
+        FailRun("no save reached " + prefs.File().string() + " (" + why + "); " +
                 "the progress of this run is lost");
         return false;
     }
@@ -291,6 +295,20 @@ int RunApp(int argc, char** argv) {
         return FailUsage(bad);
     if (opt.seed)
         host::Random::Seed(*opt.seed);
+
+    // One copy per data folder: each saves its whole store, so a second copy would erase the
+    // first one's progress. Held until the process ends, after the session's last save.
+    const std::filesystem::path dataDir = opt.dataDir.empty() ? host::Preferences::DefaultDataDir()
+                                                              : std::filesystem::path(opt.dataDir);
+    host::DataDirLock dataDirLock;
+    std::string lockMessage;
+    const host::DataDirLock::Result locked = dataDirLock.Acquire(dataDir, &lockMessage);
+    if (locked == host::DataDirLock::Result::InUse) {
+        std::fprintf(stderr, "gatehop: %s\n", lockMessage.c_str());
+        return 1;
+    }
+    if (locked == host::DataDirLock::Result::Failed)
+        host::Log::Warning(lockMessage + "; running without the one-copy lock");
 
     const std::unique_ptr<FrameBackend> backend = ChooseBackend(opt, &error);
     if (!backend)

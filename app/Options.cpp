@@ -106,8 +106,9 @@ const OptionSpec kOptions[] = {
      .help = "start at level index N (testers, demos)",
      .read = [](Options& o, const std::string& v) -> const char* {
          int32_t level = 0;
-         if (!ParseNumber(v, level) || level < 0)
-             return "a level index of 0 or more";
+         // Any 32-bit index: the game progress has no bounds by design.
+         if (!ParseNumber(v, level))
+             return "a 32-bit whole number";
          o.startLevel = level;
          return nullptr;
      }},

@@ -7,6 +7,7 @@
 #include "game/progression/GameProgressManager.h"
 #include "host/core/Engine.h"
 #include "host/core/Log.h"
+#include "host/platform/Preferences.h"
 #include "host/render/Screenshot.h"
 
 namespace gatehop {
@@ -44,6 +45,8 @@ void PlayProgress::AfterFrame() {
         m_levelsFinished = game->LevelsCompleted();
         const double now = engine.GetTime().time;
         if (m_out) {
+            // A level is reported once its save is on disk (the write runs on a worker).
+            m_session.GetEngine().Prefs().WaitForBackgroundFlush();
             std::fprintf(m_out, "level %3d  time %6.1f s  deaths %d\n", m_levelPlayed,
                          now - m_levelStart, game->Deaths() - m_deathsBefore);
             std::fflush(m_out);

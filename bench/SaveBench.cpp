@@ -2,13 +2,17 @@
 // saving every bucket (encode, gzip, Base64 into the preferences, then the atomic flush to a
 // file), the same without the flush, loading every bucket back from the preferences, and the
 // boot's load from the preferences file. Goal: saving and loading each under 2 ms.
+// BM_LevelSaveMainThreadCost is the part of a finished level's save that the main thread
+// waits for: the frame budget is 16.7 ms.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "game/framework/save/ProjectSaveDataInterface.h"
@@ -125,6 +129,39 @@ void BM_SaveAllBucketsWithFlush(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SaveAllBucketsWithFlush)->Unit(benchmark::kMicrosecond);
+
+// What the save of a finished level costs the main thread as the game makes it: the buckets
+// encoded and the entries handed to the writer thread, then, one frame (1/60 s) later, the
+// wait for the file to be on disk before the level is announced. Only those two parts are
+// timed; BM_SaveAllBucketsWithFlush is the same save written on the main thread.
+void BM_LevelSaveMainThreadCost(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    BenchStore bench;
+    if (!bench.Ready(state))
+        return;
+    int round = 0;
+    double posting = 0, waiting = 0;
+    for (auto _ : state) {
+        TouchEveryBucket(*bench.store, ++round);
+        const auto start = Clock::now();
+        bench.store->SaveInBackground();
+        const auto posted = Clock::now();
+        std::this_thread::sleep_for(std::chrono::microseconds(16667));
+        const auto waitStart = Clock::now();
+        if (!bench.prefs->WaitForBackgroundFlush())
+            state.SkipWithError("save failed");
+        const auto end = Clock::now();
+        const double post = std::chrono::duration<double>(posted - start).count();
+        const double wait = std::chrono::duration<double>(end - waitStart).count();
+        posting += post;
+        waiting += wait;
+        state.SetIterationTime(post + wait);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["post_us"] = n > 0 ? posting / n * 1e6 : 0;
+    state.counters["wait_us"] = n > 0 ? waiting / n * 1e6 : 0;
+}
+BENCHMARK(BM_LevelSaveMainThreadCost)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_SaveAllBucketsToPreferences(benchmark::State& state) {
     BenchStore bench;

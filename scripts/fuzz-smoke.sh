@@ -17,6 +17,7 @@ targets=(
   "scene_loader_fuzz fuzz/corpus/scene fuzz/scene.dict"
   "json_serializer_fuzz fuzz/corpus/json_serializer fuzz/save.dict"
   "bucket_load_fuzz fuzz/corpus/bucket_load fuzz/save.dict"
+  "prefs_input_fuzz fuzz/corpus/prefs_input fuzz/prefs_input.dict"
 )
 
 # Every target in fuzz/ must be listed above, so none is left out of the smoke test.

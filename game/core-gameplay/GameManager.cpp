@@ -10,6 +10,7 @@
 #include "game/framework/ui/ScreenManager.h"
 #include "game/level-streaming/ScenarioManager.h"
 #include "game/progression/GameProgressManager.h"
+#include "game/progression/LevelIndex.h"
 #include "host/core/Engine.h"
 #include "host/core/GameObject.h"
 #include "host/core/Log.h"
@@ -100,7 +101,7 @@ void GameManager::InitialLevelLoad() {
 
 void GameManager::OnCurrentLevelBuilt(int32_t level) {
     m_gateCount = GateSetup(level);
-    m_levelLoading = level + 1;
+    m_levelLoading = OBGameplay::NextLevelIndex(level);
     if (ScenarioManager* streamer = Streamer())
         streamer->GenerateScenario(
             m_levelLoading, [this] { OnNextLevelBuilt(); }, false);
@@ -160,7 +161,7 @@ void GameManager::LevelComplete() {
     // Progress reaches the disk now rather than at the next pause, so a crash
     // or a kill in play loses nothing.
     Obran::Save();
-    m_levelLoading = GameProgressManager::CurrentLevel() + 1;
+    m_levelLoading = OBGameplay::NextLevelIndex(GameProgressManager::CurrentLevel());
     m_gateCount = m_gateCountNext;
     if (ScenarioManager* streamer = Streamer())
         streamer->GenerateScenario(
@@ -171,13 +172,16 @@ void GameManager::LevelComplete() {
 void GameManager::OnLevelAheadBuilt() {
     PrepareNextCharacter();
     m_gateCountNext = GateSetup(m_levelLoading);
+    // The finished level is announced only once its save is on disk. The write began on the
+    // worker a frame ago, so it has usually finished and this costs the frame nothing.
+    host::Engine::Current()->Prefs().WaitForBackgroundFlush();
     GameplayEvents::SendLevelCompleteEvent();
 }
 
 host::Routine GameManager::UnloadRoutine() {
     co_await host::wait_seconds(kUnloadDelay);
     // The level two behind the one being played is out of sight below.
-    const int32_t passed = GameProgressManager::CurrentLevel() - 2;
+    const int32_t passed = OBGameplay::LevelIndexOffset(GameProgressManager::CurrentLevel(), -2);
     if (passed < 0)
         co_return;
     if (ScenarioManager* streamer = Streamer())

@@ -3,6 +3,7 @@
 #include "game/core-gameplay/GameplayEvents.h"
 #include "game/framework/ui/UIAnimator.h"
 #include "game/progression/GameProgressManager.h"
+#include "game/progression/LevelIndex.h"
 #include "host/core/GameObject.h"
 #include "host/data/Reflection.h"
 #include "host/ui/Text.h"
@@ -51,5 +52,5 @@ void GameScreen::OnLevelComplete() {
     // Raised after the progress advanced: the pop names the level just begun.
     if (host::Text* text = m_levelCompleteText.Get())
         text->SetText("Level " +
-                      std::to_string(OBGameplay::GameProgressManager::CurrentLevel() + 1));
+                      OBGameplay::LevelNumberText(OBGameplay::GameProgressManager::CurrentLevel()));
 }

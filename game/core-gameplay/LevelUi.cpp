@@ -6,6 +6,7 @@
 #include "game/core-gameplay/GameManager.h"
 #include "game/core-gameplay/GameplayEvents.h"
 #include "game/progression/GameProgressManager.h"
+#include "game/progression/LevelIndex.h"
 #include "host/core/Engine.h"
 #include "host/core/GameObject.h"
 #include "host/core/Time.h"
@@ -78,9 +79,9 @@ void LevelUi::Rebuild() {
     const int32_t n = GateCount();
     const int32_t level = OBGameplay::GameProgressManager::CurrentLevel();
     if (host::Text* a = m_textA.Get())
-        a->SetText(std::to_string(level + 1));
+        a->SetText(std::to_string(OBGameplay::LevelNumberShown(level)));
     if (host::Text* b = m_textB.Get())
-        b->SetText(std::to_string(level + 2));
+        b->SetText(std::to_string(OBGameplay::LevelNumberShown(level) + 1));
     host::GameObject* model = m_pipModel.Get();
     host::Transform* container = m_pipContainer.Get();
     if (model && container) {

@@ -4,18 +4,28 @@
 
 #include "game/core-gameplay/GameScreenManager.h"
 #include "game/progression/GameProgressManager.h"
+#include "game/progression/LevelIndex.h"
+#include "host/core/Engine.h"
 #include "host/data/Reflection.h"
+#include "host/platform/Preferences.h"
 #include "host/ui/Text.h"
 
 void StartScreen::Reflect(host::TypeBuilder<StartScreen>& type) {
-    type.Field("m_title", &StartScreen::m_title).Method("StartGame", &StartScreen::StartGame);
+    type.Field("m_title", &StartScreen::m_title)
+        .Field("m_saveNotice", &StartScreen::m_saveNotice)
+        .Method("StartGame", &StartScreen::StartGame);
 }
 
 void StartScreen::OnCreate() {
     Screen::OnCreate();
     if (host::Text* title = m_title.Get())
-        title->SetText("Level " +
-                       std::to_string(OBGameplay::GameProgressManager::CurrentLevel() + 1));
+        title->SetText("Level " + OBGameplay::LevelNumberText(
+                                      OBGameplay::GameProgressManager::CurrentLevel()));
+    if (host::Text* notice = m_saveNotice.Get()) {
+        host::Engine* engine = host::Engine::Current();
+        if (engine && !engine->Prefs().SaveBlockedReason().empty())
+            notice->SetText("Progress is not saved this time:\nthe save file could not be read");
+    }
     TouchArea::Input.Subscribe(this, &StartScreen::OnInput);
     m_subscribed = true;
 }

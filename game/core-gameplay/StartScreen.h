@@ -1,6 +1,7 @@
 #pragma once
 // The first screen: the level to be played and "tap to play". A press on the
 // touch surface starts the game; the same press starts the animal's charge.
+// When progress cannot be saved in this run, a short notice says so.
 
 #include "game/core-gameplay/TouchArea.h"
 #include "game/framework/ui/Screen.h"
@@ -24,5 +25,6 @@ private:
     void OnInput(TouchArea::PressType press);
 
     host::Ref<host::Text> m_title;
+    host::Ref<host::Text> m_saveNotice;  // optional
     bool m_subscribed = false;
 };

@@ -1,6 +1,7 @@
 #include "game/progression/GameProgressManager.h"
 
 #include "game/framework/boot/Obran.h"
+#include "game/progression/LevelIndex.h"
 
 namespace OBGameplay {
 
@@ -12,7 +13,9 @@ void GameProgressManager::Init() {
 }
 
 bool GameProgressManager::CompleteStage(int levelSize, int /*score*/) {
-    m_currentStage += 1;
+    // Saturating: a stage or level at the top of the range stays there rather than wrapping
+    // to a negative value that would then be saved.
+    m_currentStage = LevelIndexOffset(m_currentStage, 1);
     Obran::SetInt(STAGE_KEY, m_currentStage);
     if (levelSize < 1 || m_currentStage < levelSize)
         return false;
@@ -22,7 +25,7 @@ bool GameProgressManager::CompleteStage(int levelSize, int /*score*/) {
 
 void GameProgressManager::LevelCompletedInternal() {
     OverrideStage(0);
-    m_currentLevel += 1;
+    m_currentLevel = NextLevelIndex(m_currentLevel);
     Obran::SetInt(LEVEL_KEY, m_currentLevel);
     SendLevelCompletedEvent();
 }

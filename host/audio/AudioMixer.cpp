@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
 
 #include "host/core/Check.h"
 #include "host/core/Log.h"
+#include "host/data/DataFiles.h"
 
 namespace host {
 
@@ -311,12 +311,12 @@ std::shared_ptr<AudioMixer> AudioMixer::FromJson(const nlohmann::json& json,
 }
 
 std::shared_ptr<AudioMixer> AudioMixer::LoadFile(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    if (!in) {
-        Log::Error("audio mixer " + path.string() + ": cannot open the file");
+    std::string text, error;
+    if (!DataFiles::ReadTextFile(path, text, error)) {
+        Log::Error("audio mixer " + path.string() + ": " + error);
         return nullptr;
     }
-    nlohmann::json json = nlohmann::json::parse(in, nullptr, false);
+    nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
     if (json.is_discarded()) {
         Log::Error("audio mixer " + path.string() + ": not valid JSON");
         return nullptr;

@@ -1,11 +1,11 @@
 #include "host/data/DataFiles.h"
 
-#include <fstream>
 #include <system_error>
 
 #include "host/data/Assets.h"
 #include "host/data/Resources.h"
 #include "host/data/SceneFile.h"
+#include "host/platform/FileAccess.h"
 
 #ifndef GATEHOP_DEFAULT_ASSETS_DIR
 #define GATEHOP_DEFAULT_ASSETS_DIR "assets"
@@ -70,32 +70,18 @@ bool IsSafeRelativePath(std::string_view path, std::string* why) {
 }
 
 bool ReadTextFile(const std::filesystem::path& file, std::string& out, std::string& error) {
+    // Only a regular file is read, and the open never blocks: a pipe or a device under an
+    // asset's name must not hang the game.
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) {
+    if (ReadWholeFile(file, kMaxFileBytes, out, ec))
+        return true;
+    if (ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory)
         error = "file not found";
-        return false;
-    }
-    auto size = std::filesystem::file_size(file, ec);
-    if (ec) {
-        error = "the file cannot be read";
-        return false;
-    }
-    if (size > kMaxFileBytes) {
+    else if (ec == std::errc::file_too_large)
         error = "the file is larger than " + std::to_string(kMaxFileBytes) + " bytes";
-        return false;
-    }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "the file cannot be opened";
-        return false;
-    }
-    out.assign(static_cast<size_t>(size), '\0');
-    in.read(out.data(), static_cast<std::streamsize>(size));
-    if (in.gcount() != static_cast<std::streamsize>(size)) {
-        error = "the file cannot be read";
-        return false;
-    }
-    return true;
+    else
+        error = "the file cannot be read: " + ec.message();
+    return false;
 }
 
 std::string WithJsonExtension(std::string_view path) {

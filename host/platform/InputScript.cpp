@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "host/core/Log.h"
+#include "host/platform/FileAccess.h"
 #include "host/platform/PointerInput.h"
 #include "host/platform/Preferences.h"
 

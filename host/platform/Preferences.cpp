@@ -1,7 +1,7 @@
 #include "host/platform/Preferences.h"
 
 #include <SDL.h>
-#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <bit>
@@ -10,6 +10,8 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <limits>
 #include <mutex>
@@ -17,6 +19,7 @@
 #include <optional>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "host/core/Log.h"
 
@@ -124,14 +127,152 @@ std::optional<std::variant<int, float, std::string>> ParseEntry(const Json& entr
     return std::nullopt;
 }
 
+using EntryMap = std::map<std::string, std::variant<int, float, std::string>, std::less<>>;
+
+// A piece of a damaged file made safe for a message: bytes outside printable ASCII as \xNN,
+// cut short when long.
+std::string Printable(std::string_view raw, std::size_t kMax = 40) {
+    std::string out;
+    for (std::size_t i = 0; i < raw.size() && i < kMax; ++i) {
+        const auto c = static_cast<unsigned char>(raw[i]);
+        if (c >= 0x20 && c < 0x7f) {
+            out += static_cast<char>(c);
+        } else {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        }
+    }
+    if (raw.size() > kMax)
+        out += "...";
+    return out;
+}
+
+// One member of the top-level object, as raw text: the name with its quotes, and the value.
+struct RawMember {
+    std::string_view name;
+    std::string_view value;
+};
+
+// Splits the text of a JSON object into its members without judging their values, so a bad
+// value (NaN, an invalid byte, a broken literal) costs only its own member. It only follows
+// strings and bracket nesting (with a counter, not recursion), which is all it needs to find
+// where each member ends. False, with `problem` set, when the text is not shaped as one
+// object: truncated, unbalanced, members not separated, or text after it.
+bool SplitTopLevelObject(std::string_view text, std::vector<RawMember>& members,
+                         std::string& problem) {
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    auto skipSpace = [&] {
+        while (i < n && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r'))
+            ++i;
+    };
+    auto fail = [&](const std::string& what) {
+        problem = what + " at byte " + std::to_string(i);
+        return false;
+    };
+    // From an opening quote to just past its closing quote.
+    auto skipString = [&] {
+        for (++i; i < n; ++i) {
+            if (text[i] == '\\') {
+                ++i;
+            } else if (text[i] == '"') {
+                ++i;
+                return true;
+            }
+        }
+        return false;
+    };
+    auto skipValue = [&] {
+        if (i >= n)
+            return false;
+        if (text[i] == '"')
+            return skipString();
+        if (text[i] == '{' || text[i] == '[') {
+            std::size_t depth = 0;
+            while (i < n) {
+                const char c = text[i];
+                if (c == '"') {
+                    if (!skipString())
+                        return false;
+                    continue;
+                }
+                if (c == '{' || c == '[') {
+                    ++depth;
+                } else if (c == '}' || c == ']') {
+                    if (--depth == 0) {
+                        ++i;
+                        return true;
+                    }
+                }
+                ++i;
+            }
+            return false;
+        }
+        const std::size_t start = i;
+        while (i < n && text[i] != ',' && text[i] != '}' && text[i] != ']' && text[i] != ' ' &&
+               text[i] != '\t' && text[i] != '\n' && text[i] != '\r')
+            ++i;
+        return i > start;
+    };
+
+    skipSpace();
+    if (i >= n || text[i] != '{')
+        return fail("expected '{'");
+    ++i;
+    skipSpace();
+    if (i < n && text[i] == '}') {
+        ++i;
+    } else {
+        for (;;) {
+            skipSpace();
+            if (i >= n || text[i] != '"')
+                return fail("expected a member name");
+            const std::size_t nameStart = i;
+            if (!skipString())
+                return fail("unterminated member name");
+            const std::string_view name = text.substr(nameStart, i - nameStart);
+            skipSpace();
+            if (i >= n || text[i] != ':')
+                return fail("expected ':'");
+            ++i;
+            skipSpace();
+            const std::size_t valueStart = i;
+            if (!skipValue())
+                return fail("unterminated or missing value");
+            members.push_back({name, text.substr(valueStart, i - valueStart)});
+            skipSpace();
+            if (i < n && text[i] == ',') {
+                ++i;
+                continue;
+            }
+            if (i < n && text[i] == '}') {
+                ++i;
+                break;
+            }
+            return fail("expected ',' or '}'");
+        }
+    }
+    skipSpace();
+    if (i != n)
+        return fail("text after the object");
+    return true;
+}
+
 struct LoadResult {
     enum class Status { Loaded, Missing, Unreadable, Damaged };
     Status status = Status::Missing;
     std::string problem;  // for Unreadable and Damaged
-    std::map<std::string, std::variant<int, float, std::string>, std::less<>> entries;
-    int skipped = 0;  // bad entries left out of a Loaded file (each one logged)
+    EntryMap entries;
+    // Entries left out of a Loaded file: a message for each, and the names that could be read.
+    std::vector<std::string> skipped;
+    std::vector<std::string> skippedKeys;
 };
 
+LoadResult ParseText(std::string_view text);
+
+// Reads `file` and parses it member by member; logs nothing, so it also serves to look at
+// files that may not be used.
 LoadResult LoadFrom(const fs::path& file) {
     LoadResult result;
     std::string text;
@@ -149,31 +290,51 @@ LoadResult LoadFrom(const fs::path& file) {
         }
         return result;
     }
+    return ParseText(text);
+}
+
+// The text of a preferences file, parsed member by member.
+LoadResult ParseText(std::string_view text) {
+    LoadResult result;
     result.status = LoadResult::Status::Damaged;
     if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
         result.problem = "the file is empty";
         return result;
     }
-    Json doc;
-    try {
-        doc = Json::parse(text.begin(), text.end());
-    } catch (const std::exception& e) {
-        result.problem = std::string("not valid JSON: ") + e.what();
-        return result;
-    }
-    if (!doc.is_object()) {
-        result.problem = std::string("the top level is not a JSON object but ") + doc.type_name();
+    std::vector<RawMember> members;
+    std::string shape;
+    if (!SplitTopLevelObject(text, members, shape)) {
+        // Tell "valid JSON, but not an object" from text that is no JSON at all.
+        const Json doc = Json::parse(text, nullptr, false);
+        result.problem =
+            doc.is_discarded()
+                ? "not valid JSON: " + shape
+                : std::string("the top level is not a JSON object but ") + doc.type_name();
         return result;
     }
     result.status = LoadResult::Status::Loaded;
-    for (auto it = doc.begin(); it != doc.end(); ++it) {
+    for (const RawMember& member : members) {
+        const Json name = Json::parse(member.name, nullptr, false);
+        if (!name.is_string()) {
+            result.skipped.push_back("skipped an entry whose name is not valid text (" +
+                                     Printable(member.name) + ")");
+            continue;
+        }
+        const std::string& key = name.get_ref<const std::string&>();
         std::string problem;
-        if (auto value = ParseEntry(it.value(), problem)) {
-            result.entries.emplace(it.key(), std::move(*value));
+        std::optional<std::variant<int, float, std::string>> value;
+        try {
+            value = ParseEntry(Json::parse(member.value), problem);
+        } catch (const std::exception& e) {
+            problem = std::string("not valid JSON (") + Printable(member.value) +
+                      "): " + Printable(e.what(), 300);
+        }
+        if (value) {
+            result.entries.insert_or_assign(key, std::move(*value));
         } else {
-            ++result.skipped;
-            Log::Error("Preferences: " + file.string() + ": skipped entry \"" + it.key() +
-                       "\": " + problem);
+            result.skipped.push_back("skipped entry \"" + Printable(key) + "\": " + problem);
+            result.skippedKeys.push_back(key);
+            result.entries.erase(key);  // an earlier member of the same name is not newer
         }
     }
     return result;
@@ -188,20 +349,83 @@ std::string UtcStamp() {
     return buf;
 }
 
-// Moves a damaged file to "<file>.corrupt-<UTC time>" (never over an earlier one) so it can
-// be looked at later. Returns a note for the log about where it went.
-std::string SetAside(const fs::path& file) {
+// A free name "<file>.corrupt-<UTC time>" (never an earlier one) for keeping a damaged file.
+fs::path CorruptName(const fs::path& file) {
     const fs::path base = WithSuffix(file, ".corrupt-" + UtcStamp());
     fs::path target = base;
     std::error_code ec;
-    for (int n = 2; fs::exists(fs::symlink_status(target, ec)); ++n) {
+    for (int n = 2; fs::exists(fs::symlink_status(target, ec)); ++n)
         target = WithSuffix(base, "-" + std::to_string(n));
-    }
+    return target;
+}
+
+// Moves a damaged file aside so it can be looked at later. Returns a note for the log about
+// where it went.
+std::string SetAside(const fs::path& file) {
+    const fs::path target = CorruptName(file);
+    std::error_code ec;
     fs::rename(file, target, ec);
-    if (ec) {
+    if (ec)
         return "could not move it aside: " + ec.message();
-    }
     return "kept it as " + target.string();
+}
+
+// Keeps a copy of a file that is still in use but lost entries, for the same reason.
+std::string CopyAside(const fs::path& file) {
+    const fs::path target = CorruptName(file);
+    std::string error;
+    if (!KeepCopyOf(file, target, &error))
+        return "could not keep a copy: " + error;
+    return "a copy is kept as " + target.string();
+}
+
+// The modification time of `file` in nanoseconds, or nullopt when it cannot be read.
+std::optional<std::int64_t> ModifiedAt(const fs::path& file) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0)
+        return std::nullopt;
+    return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+}
+
+// What an interrupted flush can leave beside `file`: temporary files of the file and of its
+// backup, and the newest complete temporary file of the file itself.
+struct Leftovers {
+    std::vector<fs::path> all;
+    fs::path newest;  // empty when none is complete
+    std::int64_t newestTime = 0;
+    LoadResult newestLoad;
+};
+
+Leftovers FindLeftovers(const fs::path& file, const fs::path& backup) {
+    Leftovers found;
+    const fs::path dir = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+    const std::string name = file.filename().string();
+    const std::string backupName = backup.filename().string();
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator();
+         it.increment(ec)) {
+        const fs::path path = it->path();
+        const std::string entry = path.filename().string();
+        const bool ofFile = IsTemporaryNameOf(entry, name);
+        if (!ofFile && !IsTemporaryNameOf(entry, backupName))
+            continue;
+        found.all.push_back(path);
+        // Only a regular file of our own is taken up, never what a link points to.
+        std::error_code sec;
+        if (!ofFile || !fs::is_regular_file(fs::symlink_status(path, sec)))
+            continue;
+        const std::optional<std::int64_t> time = ModifiedAt(path);
+        if (!time || (!found.newest.empty() && *time < found.newestTime))
+            continue;
+        LoadResult load = LoadFrom(path);
+        // A crash during the write leaves a file cut short, which does not parse.
+        if (load.status != LoadResult::Status::Loaded || !load.skipped.empty())
+            continue;
+        found.newest = path;
+        found.newestTime = *time;
+        found.newestLoad = std::move(load);
+    }
+    return found;
 }
 
 }  // namespace
@@ -217,17 +441,83 @@ void Preferences::Load() {
     const fs::path backup = WithSuffix(m_file, ".bak");
 
     LoadResult main = LoadFrom(m_file);
+    if (main.status == Status::Unreadable) {
+        // Never written over, nor moved: it may hold the player's only copy of their progress,
+        // and the cause (permissions, a failing disk) may pass.
+        m_saveBlocked = "cannot read " + m_file.string() + ": " + main.problem;
+        Log::Error("Preferences: " + m_saveBlocked +
+                   "; the file is kept as it is and nothing is saved in this run");
+        m_mainIsGood = false;
+        LoadResult bak = LoadFrom(backup);
+        if (bak.status == Status::Loaded) {
+            m_entries = std::move(bak.entries);
+            Log::Warning("Preferences: playing with the " + std::to_string(m_entries.size()) +
+                         " entries of " + backup.string() + " (not saved)");
+        }
+        return;
+    }
+
+    Leftovers left = FindLeftovers(m_file, backup);
+    const bool mainClean = main.status == Status::Loaded && main.skipped.empty();
+    bool recovered = false;
+    if (!left.newest.empty()) {
+        const std::optional<std::int64_t> mainTime =
+            main.status == Status::Loaded ? ModifiedAt(m_file) : std::nullopt;
+        recovered = !mainTime || left.newestTime >= *mainTime;
+    }
+    if (recovered) {
+        // A flush wrote and synced this file, then a crash kept it from replacing the main
+        // file: it is the newest complete save.
+        if (mainClean) {
+            std::string problem;
+            if (!KeepCopyOf(m_file, backup, &problem))
+                Log::Warning("Preferences: could not keep " + m_file.string() + " as " +
+                             backup.string() + ": " + problem);
+        } else if (main.status == Status::Damaged) {
+            Log::Error("Preferences: cannot use " + m_file.string() + ": " + main.problem + "; " +
+                       SetAside(m_file));
+        }
+        m_entries = std::move(left.newestLoad.entries);
+        if (::rename(left.newest.c_str(), m_file.c_str()) == 0) {
+            std::string problem;
+            if (!SyncFolder(m_file.parent_path().empty() ? fs::path(".") : m_file.parent_path(),
+                            &problem))
+                Log::Warning("Preferences: " + problem);
+            m_mainIsGood = true;
+            m_dirty = false;
+        } else {
+            const int err = errno;
+            Log::Error("Preferences: cannot rename " + left.newest.string() + " to " +
+                       m_file.string() + ": " + OsError(err));
+            m_mainIsGood = mainClean;
+            m_dirty = true;
+        }
+        Log::Warning("Preferences: took up " + left.newest.filename().string() +
+                     ", a complete save that a crash kept from replacing " + m_file.string());
+    }
+    // The rest is from flushes that were cut short or superseded.
+    for (const fs::path& path : left.all) {
+        if (path != left.newest || !recovered)
+            ::unlink(path.c_str());
+    }
+    if (recovered)
+        return;
+
     if (main.status == Status::Loaded) {
+        for (const std::string& message : main.skipped)
+            Log::Error("Preferences: " + m_file.string() + ": " + message);
         m_entries = std::move(main.entries);
-        m_mainIsGood = main.skipped == 0;
-        m_dirty = !m_mainIsGood;
+        m_mainIsGood = mainClean;
+        m_dirty = !mainClean;
+        if (!mainClean) {
+            TakeFromBackup(main.skippedKeys, backup);
+            Log::Warning("Preferences: " + m_file.string() + " lost entries; " + CopyAside(m_file));
+        }
         return;
     }
     if (main.status == Status::Damaged) {
         Log::Error("Preferences: cannot use " + m_file.string() + ": " + main.problem + "; " +
                    SetAside(m_file));
-    } else if (main.status == Status::Unreadable) {
-        Log::Error("Preferences: cannot read " + m_file.string() + ": " + main.problem);
     }
     // What is left at the main path (if anything) must not become the backup.
     m_mainIsGood = false;
@@ -235,6 +525,8 @@ void Preferences::Load() {
 
     LoadResult bak = LoadFrom(backup);
     if (bak.status == Status::Loaded) {
+        for (const std::string& message : bak.skipped)
+            Log::Error("Preferences: " + backup.string() + ": " + message);
         m_entries = std::move(bak.entries);
         m_dirty = true;
         Log::Warning("Preferences: restored " + std::to_string(m_entries.size()) +
@@ -251,6 +543,38 @@ void Preferences::Load() {
         Log::Error("Preferences: no usable copy of " + m_file.string() +
                    "; starting with empty preferences");
     }
+}
+
+void Preferences::TakeFromBackup(const std::vector<std::string>& keys, const fs::path& backup) {
+    if (keys.empty())
+        return;
+    LoadResult bak = LoadFrom(backup);
+    if (bak.status != LoadResult::Status::Loaded)
+        return;
+    for (const std::string& key : keys) {
+        auto it = bak.entries.find(key);
+        if (it == bak.entries.end())
+            continue;
+        m_entries.insert_or_assign(key, it->second);
+        Log::Warning("Preferences: took \"" + Printable(key) + "\" from " + backup.string());
+    }
+}
+
+Preferences Preferences::FromText(std::string_view text, std::string_view sourceName) {
+    Preferences prefs{fs::path()};
+    LoadResult parsed = ParseText(text);
+    if (parsed.status != LoadResult::Status::Loaded) {
+        Log::Error("Preferences: cannot use " + std::string(sourceName) + ": " + parsed.problem);
+        return prefs;
+    }
+    for (const std::string& message : parsed.skipped)
+        Log::Error("Preferences: " + std::string(sourceName) + ": " + message);
+    prefs.m_entries = std::move(parsed.entries);
+    return prefs;
+}
+
+std::string Preferences::ToText() const {
+    return Serialize(m_entries);
 }
 
 template <class T>
@@ -325,7 +649,8 @@ void Preferences::DeleteAll() {
 
 // One long-lived worker: starting a thread per save cost more than the save.
 // It takes one write at a time; the store waits for a write before posting
-// the next, so writes reach the disk in order.
+// the next, so writes reach the disk in order. The worker never logs (the log
+// belongs to the main thread): what it has to say is collected by Wait.
 class Preferences::BackgroundWrite {
 public:
     BackgroundWrite() : m_thread([this] { Run(); }) {}
@@ -341,23 +666,26 @@ public:
         m_thread.join();
     }
 
-    void Post(fs::path file, Entries entries, fs::path backup) {
+    void Post(fs::path file, Entries entries, bool keepBackup) {
         {
             std::lock_guard lock(m_mutex);
-            m_job = Job{std::move(file), std::move(entries), std::move(backup)};
+            m_job = Job{std::move(file), std::move(entries), keepBackup};
             m_pending = true;
         }
         m_wake.notify_all();
     }
 
-    // Waits for the posted write, if any; false with `error` when it failed.
-    bool Wait(bool& hadJob, std::string& error) {
+    // Waits for the posted write, if any; false with `error` when it failed. `warning` gets
+    // what went wrong without stopping the write.
+    bool Wait(bool& hadJob, std::string& error, std::string& warning) {
         std::unique_lock lock(m_mutex);
         m_wake.wait(lock, [this] { return !m_pending; });
         hadJob = m_finished;
         m_finished = false;
         error = std::move(m_error);
         m_error.clear();
+        warning = std::move(m_warning);
+        m_warning.clear();
         return m_ok;
     }
 
@@ -365,7 +693,7 @@ private:
     struct Job {
         fs::path file;
         Entries entries;
-        fs::path backup;
+        bool keepBackup = false;
     };
 
     void Run() {
@@ -376,12 +704,13 @@ private:
                 return;  // stopping with nothing left to write
             Job job = std::move(m_job);
             lock.unlock();
-            std::string error;
+            std::string error, warning;
             const bool ok =
-                WriteFileAtomically(job.file, Serialize(job.entries), job.backup, &error);
+                WriteToDisk(job.file, Serialize(job.entries), job.keepBackup, error, warning);
             lock.lock();
             m_ok = ok;
             m_error = std::move(error);
+            m_warning = std::move(warning);
             m_finished = true;
             m_pending = false;
             m_wake.notify_all();
@@ -395,6 +724,7 @@ private:
     bool m_finished = false;  // a write done and not yet collected by Wait
     bool m_ok = true;
     std::string m_error;
+    std::string m_warning;
     bool m_stop = false;
     std::thread m_thread;  // last: starts once everything above is built
 };
@@ -425,6 +755,22 @@ std::string Preferences::Serialize(const Entries& entries) {
     return text;
 }
 
+bool Preferences::WriteToDisk(const fs::path& file, const std::string& text, bool keepBackup,
+                              std::string& error, std::string& warning) {
+    const fs::path backup = WithSuffix(file, ".bak");
+    if (!WriteFileAtomically(file, text, keepBackup ? backup : fs::path(), &error, &warning))
+        return false;
+    // From the first flush on there is a backup, so a main file damaged later always has one
+    // to fall back on; a separate copy, not a link, so damage to one never reaches the other.
+    std::error_code ec;
+    if (fs::symlink_status(backup, ec).type() == fs::file_type::not_found) {
+        std::string problem;
+        if (!WriteFileAtomically(backup, text, fs::path(), &problem, &warning))
+            warning += (warning.empty() ? "" : "; ") + ("no backup made: " + problem);
+    }
+    return true;
+}
+
 bool Preferences::Flush() {
     WaitForBackgroundFlush();  // keeps writes in order; a failure left the store dirty
     if (!m_dirty) {
@@ -435,9 +781,15 @@ bool Preferences::Flush() {
         m_dirty = false;
         return true;
     }
-    std::string error;
-    const fs::path backup = m_mainIsGood ? WithSuffix(m_file, ".bak") : fs::path();
-    if (!WriteFileAtomically(m_file, Serialize(m_entries), backup, &error)) {
+    if (!m_saveBlocked.empty()) {
+        ++m_flushesFailed;  // a save that could not be made; said once, at load
+        return false;
+    }
+    std::string error, warning;
+    const bool ok = WriteToDisk(m_file, Serialize(m_entries), m_mainIsGood, error, warning);
+    if (!warning.empty())
+        Log::Warning("Preferences: " + warning);
+    if (!ok) {
         Log::Error("Preferences: cannot save " + m_file.string() + ": " + error);
         ++m_flushesFailed;
         return false;
@@ -457,12 +809,15 @@ void Preferences::FlushInBackground() {
         m_dirty = false;
         return;
     }
+    if (!m_saveBlocked.empty()) {
+        ++m_flushesFailed;
+        return;
+    }
     // The entries are copied now, on this thread; turning them into text and
     // the disk work move to the worker.
-    const fs::path backup = m_mainIsGood ? WithSuffix(m_file, ".bak") : fs::path();
     if (!m_background)
         m_background = std::make_unique<BackgroundWrite>();
-    m_background->Post(m_file, m_entries, backup);
+    m_background->Post(m_file, m_entries, m_mainIsGood);
     m_dirty = false;  // memory matches what is being written
 }
 
@@ -471,11 +826,13 @@ bool Preferences::WaitForBackgroundFlush() {
         return true;
     }
     bool hadJob = false;
-    std::string error;
-    const bool ok = m_background->Wait(hadJob, error);
+    std::string error, warning;
+    const bool ok = m_background->Wait(hadJob, error, warning);
     if (!hadJob) {
         return true;
     }
+    if (!warning.empty())
+        Log::Warning("Preferences: " + warning);
     if (ok) {
         ++m_flushesSucceeded;
         m_mainIsGood = true;
@@ -511,116 +868,6 @@ double JsonNumberFor(float f) {
         return d;
     }
     return f;
-}
-
-bool ReadWholeFile(const fs::path& file, std::size_t maxBytes, std::string& out,
-                   std::error_code& ec) {
-    ec.clear();
-    out.clear();
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        ec.assign(errno, std::generic_category());
-        return false;
-    }
-    char buf[64 * 1024];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            ec.assign(errno, std::generic_category());
-            break;
-        }
-        if (n == 0) {
-            break;
-        }
-        if (out.size() + static_cast<std::size_t>(n) > maxBytes) {
-            ec = std::make_error_code(std::errc::file_too_large);
-            break;
-        }
-        out.append(buf, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    if (ec) {
-        out.clear();
-    }
-    return !ec;
-}
-
-bool WriteFileAtomically(const fs::path& file, std::string_view contents, const fs::path& backup,
-                         std::string* error) {
-    auto fail = [error](std::string message) {
-        if (error) {
-            *error = std::move(message);
-        }
-        return false;
-    };
-    const fs::path dir = file.parent_path().empty() ? fs::path(".") : file.parent_path();
-    std::error_code ec;
-    if (!fs::is_directory(dir, ec)) {
-        fs::create_directories(dir, ec);
-        if (ec) {
-            return fail("cannot create folder " + dir.string() + ": " + ec.message());
-        }
-    }
-
-    const fs::path tmp = WithSuffix(file, ".tmp");
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        return fail("cannot create " + tmp.string() + ": " + OsError(errno));
-    }
-    auto failAndRemove = [&](const char* what, int err) {
-        ::unlink(tmp.c_str());
-        return fail(std::string("cannot ") + what + " " + tmp.string() + ": " + OsError(err));
-    };
-    const char* p = contents.data();
-    std::size_t left = contents.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            const int err = errno;
-            ::close(fd);
-            return failAndRemove("write", err);
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    // The data must be on disk before the rename makes it the file, or a crash could leave
-    // a complete-looking but empty file.
-    if (::fsync(fd) != 0) {
-        const int err = errno;
-        ::close(fd);
-        return failAndRemove("sync", err);
-    }
-    if (::close(fd) != 0) {
-        return failAndRemove("close", errno);
-    }
-
-    // Between these two renames the main file is missing and the backup holds the old
-    // content; readers fall back to the backup, so every moment has a readable copy.
-    if (!backup.empty() && ::rename(file.c_str(), backup.c_str()) != 0 && errno != ENOENT) {
-        Log::Warning("could not keep " + file.string() + " as " + backup.string() + ": " +
-                     OsError(errno));
-    }
-    if (::rename(tmp.c_str(), file.c_str()) != 0) {
-        const int err = errno;
-        ::unlink(tmp.c_str());
-        return fail("cannot replace " + file.string() + ": " + OsError(err));
-    }
-    // Make the renames themselves durable.
-    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd < 0 || ::fsync(dfd) != 0) {
-        Log::Warning("could not sync folder " + dir.string() + " (" + OsError(errno) + "); " +
-                     file.string() + " may not survive a power cut");
-    }
-    if (dfd >= 0) {
-        ::close(dfd);
-    }
-    return true;
 }
 
 }  // namespace host

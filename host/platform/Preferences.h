@@ -9,6 +9,10 @@
 //   {"Character": {"type": "int", "value": 3},
 //    "name": {"type": "string", "value": "x"},
 //    "volume": {"type": "float", "value": 0.5}}
+//
+// Files beside it: "prefs.json.bak" (the previous good file, present from the first flush
+// on), "prefs.json.<hex>.tmp" (a flush under way; a complete one left by a crash is taken
+// up at the next load) and "prefs.json.corrupt-<UTC time>" (damaged files, kept for a look).
 
 #include <cstddef>
 #include <filesystem>
@@ -18,14 +22,26 @@
 #include <string_view>
 #include <system_error>
 #include <variant>
+#include <vector>
+
+#include "host/platform/FileAccess.h"
 
 namespace host {
 
 class Preferences {
 public:
-    // Loads `file` (normally <data dir>/prefs.json). A missing file gives an empty store. A
-    // file that cannot be used is moved aside, logged, and replaced by its backup
-    // ("<file>.bak") or, without a usable backup, by an empty store. Never throws.
+    // Loads `file` (normally <data dir>/prefs.json). Never throws.
+    //  - A missing file gives an empty store (or the backup's entries, when one is there).
+    //  - A complete temporary file at least as new as the file (a crash just before a flush
+    //    renamed it) becomes the file.
+    //  - An entry that cannot be used (a bad value, an invalid byte) is left out alone and
+    //    logged with its key; the backup's value for that key is taken when it has one, and
+    //    the file is kept as "<file>.corrupt-<time>" too.
+    //  - A file that is not a JSON object at all is moved aside like that, logged, and
+    //    replaced by its backup ("<file>.bak") or, without a usable backup, an empty store.
+    //  - A file that exists but cannot be read (no permission, an I/O error, something other
+    //    than a regular file) is never written over: it is logged once, the backup's entries
+    //    are used when readable, and nothing is saved (SaveBlockedReason tells why).
     // An empty path makes a store that lives in memory only (Flush writes nothing).
     explicit Preferences(std::filesystem::path file);
     // Waits for a background flush still under way.
@@ -35,6 +51,12 @@ public:
     Preferences& operator=(const Preferences&) = delete;
     Preferences(Preferences&&) = default;
     Preferences& operator=(Preferences&&) = default;
+
+    // A store in memory only, loaded from the text of a preferences file with the same rules
+    // for bad entries as a file (each logged, naming `sourceName`).
+    static Preferences FromText(std::string_view text, std::string_view sourceName);
+    // The text a flush would write now.
+    std::string ToText() const;
 
     // Typed reads: `def` when the key is missing or holds another type. Types never
     // convert: an int entry does not read as a float, nor a float as an int.
@@ -58,7 +80,8 @@ public:
 
     // Writes the store to File() when Dirty(); true on success (and when there was nothing
     // to write). On failure logs an error naming the file and the system error, returns
-    // false and keeps the values in memory (still dirty, so a later flush retries).
+    // false and keeps the values in memory (still dirty, so a later flush retries). While
+    // saving is blocked (see SaveBlockedReason) writes nothing and returns false.
     bool Flush();
     // As Flush, but the file is written and synced on a worker thread, so the caller's
     // frame never waits for the disk. The next Flush, FlushInBackground or
@@ -74,10 +97,14 @@ public:
     // to recover (backup used, entries skipped).
     bool Dirty() const { return m_dirty; }
     // Writes of the file that reached the disk and that failed since the store was made
-    // (a background write counts once it has been waited for), so a caller can tell a run
-    // whose every save failed.
+    // (a background write counts once it has been waited for; a save refused because the
+    // main file could not be read counts as failed), so a caller can tell a run whose every
+    // save failed.
     int SucceededFlushCount() const { return m_flushesSucceeded; }
     int FailedFlushCount() const { return m_flushesFailed; }
+    // Why nothing is saved in this run (the main file exists but could not be read, and is
+    // kept as it was), or empty when flushes write normally.
+    const std::string& SaveBlockedReason() const { return m_saveBlocked; }
 
     // The user's data folder for the game (the system creates it), or "./gatehop-data"
     // with a warning when the system gives none (the first flush creates that one).
@@ -88,6 +115,8 @@ private:
     using Entries = std::map<std::string, Value, std::less<>>;
 
     void Load();
+    // Fills entries that had to be left out of the main file from the backup, where it has them.
+    void TakeFromBackup(const std::vector<std::string>& keys, const std::filesystem::path& backup);
     void Set(std::string_view key, Value value);
     template <class T>
     const T* Find(std::string_view key) const;
@@ -102,30 +131,23 @@ private:
     int m_flushesSucceeded = 0;
     int m_flushesFailed = 0;
 
+    // Not empty: the main file could not be read, so nothing is written over it.
+    std::string m_saveBlocked;
+
     class BackgroundWrite;
     // The file's text for a set of entries (a pure function, so a worker can run it).
     static std::string Serialize(const Entries& entries);
+    // Writes `text` as `file`, its current content kept as the backup when `keepBackup`; a
+    // backup is also made of the new content when there is none yet. Runs on either thread:
+    // problems that do not stop the write go to `warning`.
+    static bool WriteToDisk(const std::filesystem::path& file, const std::string& text,
+                            bool keepBackup, std::string& error, std::string& warning);
     std::unique_ptr<BackgroundWrite> m_background;  // the writer thread, once a write was posted
 };
-
-// File helpers shared by the platform's small data files (preferences, input scripts).
 
 // The JSON number to write for `f`: the shortest decimal that reads back as exactly `f`
 // (0.1f is written "0.1", not "0.10000000149011612"), or f's exact value as a double when
 // that decimal would not survive the double-then-float rounding of a reader.
 double JsonNumberFor(float f);
-
-// Reads all of `file` into `out`. On failure returns false with `ec` set:
-// no_such_file_or_directory when it is missing, file_too_large beyond `maxBytes`.
-bool ReadWholeFile(const std::filesystem::path& file, std::size_t maxBytes, std::string& out,
-                   std::error_code& ec);
-
-// Replaces `file` with `contents` so that a crash at any point leaves the old or the new
-// content: writes "<file>.tmp" and syncs it, moves the current file to `backup` (when not
-// empty), renames the temporary over `file` and syncs the folder, which it creates if
-// missing. False on failure, with a message naming the file and the system error in
-// `*error` (when not null).
-bool WriteFileAtomically(const std::filesystem::path& file, std::string_view contents,
-                         const std::filesystem::path& backup, std::string* error);
 
 }  // namespace host

@@ -39,6 +39,14 @@ TEST(OptionsTest, AcceptsEveryOptionOfThisBuild) {
     EXPECT_EQ(o.recordAudioFile, "a.wav");
 }
 
+TEST(OptionsTest, StartLevelTakesEveryThirtyTwoBitIndex) {
+    for (const char* level : {"-2147483648", "-1", "0", "2147483646", "2147483647"}) {
+        auto r = ParseOptions({"--start-level", level});
+        ASSERT_EQ(r.error, "") << level;
+        EXPECT_EQ(r.options.startLevel, std::stoi(level)) << level;
+    }
+}
+
 TEST(OptionsTest, BadInputNamesTheOptionAndTheValue) {
     struct Case {
         std::vector<std::string> args;
@@ -55,7 +63,9 @@ TEST(OptionsTest, BadInputNamesTheOptionAndTheValue) {
         {{"--size", "0x100"}, "--size expects WIDTHxHEIGHT"},
         {{"--report"}, "--report needs a value"},
         {{"--input", ""}, "--input needs a value"},
-        {{"--start-level", "-3"}, "--start-level expects a level index of 0 or more, got '-3'"},
+        {{"--start-level", "2147483648"},
+         "--start-level expects a 32-bit whole number, got '2147483648'"},
+        {{"--start-level", "one"}, "--start-level expects a 32-bit whole number, got 'one'"},
         {{"--screenshot-frame", "0", "--screenshot", "s.png"},
          "--screenshot-frame expects a frame number of 1 or more"},
         {{"--screenshot-frame", "5"}, "--screenshot-frame needs --screenshot FILE"},

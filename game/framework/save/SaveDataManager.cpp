@@ -7,6 +7,7 @@
 #include <optional>
 #include <system_error>
 #include <utility>
+#include <variant>
 
 #include "game/framework/save/FrameworkBuckets.h"
 #include "host/core/Engine.h"
@@ -60,7 +61,51 @@ std::int64_t ParseLong(std::string_view text) {
     return value;
 }
 
+// The shortest decimal that reads back as `value`.
+template <class F>
+std::string Shortest(F value) {
+    char buf[32];
+    const auto written = std::to_chars(buf, buf + sizeof buf, value);
+    return std::string(buf, written.ptr);
+}
+
+// A held value for a message: its kind and, for short scalars, the value itself.
+std::string Describe(const JsonValue& value) {
+    struct Visitor {
+        std::string operator()(std::monostate) const { return "null"; }
+        std::string operator()(bool b) const { return b ? "true" : "false"; }
+        std::string operator()(std::int32_t i) const { return "the integer " + std::to_string(i); }
+        std::string operator()(std::int64_t i) const {
+            return "the 64-bit integer " + std::to_string(i);
+        }
+        std::string operator()(float f) const { return "the number " + Shortest(f); }
+        std::string operator()(double d) const { return "the number " + Shortest(d); }
+
+        std::string operator()(const std::string& text) const {
+            constexpr std::size_t kMax = 24;
+            return "the text \"" + text.substr(0, kMax) + (text.size() > kMax ? "...\"" : "\"");
+        }
+        std::string operator()(const ArrayList&) const { return "a list"; }
+        std::string operator()(const Hashtable&) const { return "an object"; }
+    };
+    return std::visit(Visitor{}, value.Get());
+}
+
 }  // namespace
+
+void SaveDataManager::ReportWrongType(std::string_view key, std::string_view subKey,
+                                      const JsonValue& held, std::string_view expected,
+                                      const std::string& used) const {
+    // Once per stored name: a value read every frame must not flood the log.
+    std::string name = StoredName(key, subKey);
+    if (!m_reportedWrongTypes.insert(name).second)
+        return;
+    const BucketBase* bucket = FindBucketForKey(key);
+    host::Log::Error("SaveData: bucket \"" +
+                     std::string(bucket ? bucket->GetBucketKey() : std::string_view()) + "\": \"" +
+                     name + "\" holds " + Describe(held) + ", not " + std::string(expected) + "; " +
+                     used + " is used");
+}
 
 SaveDataManager::SaveDataManager(host::Preferences* prefs) : m_prefs(prefs) {}
 
@@ -153,8 +198,13 @@ int SaveDataManager::GetInt(std::string_view key, std::string_view subKey, int d
     const JsonValue* held = FindHeld(key, subKey, registered);
     if (!registered)
         return defaultValue;
-    if (held)
-        return AsInt(*held).value_or(defaultValue);
+    if (held) {
+        if (std::optional<int> value = AsInt(*held))
+            return *value;
+        ReportWrongType(key, subKey, *held, "a 32-bit integer",
+                        "the default " + std::to_string(defaultValue));
+        return defaultValue;
+    }
     const host::Preferences* prefs = Prefs();
     return prefs && prefs->HasKey(key) ? prefs->GetInt(key, defaultValue) : defaultValue;
 }
@@ -164,6 +214,9 @@ std::int64_t SaveDataManager::GetLong(std::string_view key, std::string_view sub
     bool registered = false;
     const JsonValue* held = FindHeld(key, subKey, registered);
     const std::string* text = held ? held->As<std::string>() : nullptr;
+    if (held && !text)
+        ReportWrongType(key, subKey, *held, "a 64-bit integer as text",
+                        "the default " + std::to_string(defaultValue));
     return text ? ParseLong(*text) : defaultValue;
 }
 
@@ -173,8 +226,13 @@ float SaveDataManager::GetFloat(std::string_view key, std::string_view subKey,
     const JsonValue* held = FindHeld(key, subKey, registered);
     if (!registered)
         return defaultValue;
-    if (held)
-        return AsFloat(*held).value_or(defaultValue);
+    if (held) {
+        if (std::optional<float> value = AsFloat(*held))
+            return *value;
+        ReportWrongType(key, subKey, *held, "a number",
+                        "the default " + std::to_string(defaultValue));
+        return defaultValue;
+    }
     const host::Preferences* prefs = Prefs();
     return prefs && prefs->HasKey(key) ? prefs->GetFloat(key, defaultValue) : defaultValue;
 }
@@ -191,8 +249,10 @@ std::string SaveDataManager::GetString(std::string_view key, std::string_view su
     if (!registered)
         return std::string(defaultValue);
     if (held) {
-        const std::string* text = held->As<std::string>();
-        return text ? *text : std::string(defaultValue);
+        if (const std::string* text = held->As<std::string>())
+            return *text;
+        ReportWrongType(key, subKey, *held, "text", "the default");
+        return std::string(defaultValue);
     }
     const host::Preferences* prefs = Prefs();
     return prefs && prefs->HasKey(key) ? prefs->GetString(key, std::string(defaultValue))

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "game/framework/save/BucketBase.h"
@@ -137,6 +138,10 @@ private:
     void Put(std::string_view key, std::string_view subKey, JsonValue value,
              std::string_view operation);
     host::Preferences* Prefs() const;
+    // Logs, once per stored name, that the value held for (key, subKey) is not of the type
+    // read, and what is used instead.
+    void ReportWrongType(std::string_view key, std::string_view subKey, const JsonValue& held,
+                         std::string_view expected, const std::string& used) const;
     // Logs a problem with the collection stored for (key, subKey), naming its bucket.
     void ReportCollectionProblem(std::string_view key, std::string_view subKey,
                                  const std::string& problem) const;
@@ -148,6 +153,7 @@ private:
     std::vector<std::unique_ptr<BucketBase>> m_buckets;
     host::Preferences* m_prefs = nullptr;
     bool m_initialised = false;
+    mutable std::unordered_set<std::string> m_reportedWrongTypes;
 };
 
 // Collection element types compiled into the store (explicit instantiations in

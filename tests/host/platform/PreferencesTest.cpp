@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <initializer_list>
 #include <limits>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <random>
@@ -17,6 +20,11 @@
 #include <variant>
 #include <vector>
 
+#include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include "host/core/Log.h"
 #include "support/TestSupport.h"
 
@@ -406,7 +414,10 @@ TEST_F(PreferencesTest, BadEntriesAreSkippedAndNamed) {
     EXPECT_EQ(prefs.GetFloat("goodFloat"), 2.0f);
     EXPECT_EQ(prefs.GetString("goodString"), "ok");
     EXPECT_FALSE(prefs.HasKey("k"));  // the file's own entries, not the backup's
-    EXPECT_TRUE(SetAside().empty());
+    // The file as it was is kept for a look, beside the one still in use.
+    ASSERT_EQ(SetAside().size(), 1u);
+    EXPECT_EQ(ReadText(SetAside()[0]), doc);
+    EXPECT_EQ(ReadText(File()), doc);
 
     // Flushing drops the bad entries; a file that had them never becomes the backup.
     EXPECT_TRUE(prefs.Dirty());
@@ -415,6 +426,254 @@ TEST_F(PreferencesTest, BadEntriesAreSkippedAndNamed) {
     log.Clear();
     EXPECT_EQ(Preferences(File()).GetString("goodString"), "ok");
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
+}
+
+// One damaged value in an otherwise good file costs that entry alone: the rest loads, the
+// backup's value stands in for the damaged one when it has it, and the file as it was is
+// kept for a look.
+struct DamagedEntryCase {
+    const char* name;
+    std::string member;   // the damaged member, as it appears in the file
+    bool backupHasIt;     // whether the backup's "k" can stand in (the name is readable)
+    const char* problem;  // expected in the logged error
+};
+
+class PreferencesDamagedEntryTest : public PreferencesTest,
+                                    public ::testing::WithParamInterface<DamagedEntryCase> {
+protected:
+    std::string Doc() const {
+        return R"({"good": {"type": "int", "value": 1},
+ )" + GetParam().member +
+               R"(,
+ "s": {"type": "string", "value": "ok"}})";
+    }
+    void ExpectTheRestLoaded(const Preferences& prefs) {
+        EXPECT_EQ(prefs.GetInt("good"), 1);
+        EXPECT_EQ(prefs.GetString("s"), "ok");
+    }
+};
+
+TEST_P(PreferencesDamagedEntryTest, WithABackupItsValueStandsIn) {
+    WriteMainAndBackup(7, 8);
+    const std::string backupBefore = ReadText(Backup());
+    WriteText(File(), Doc());
+
+    LogCapture log;
+    Preferences prefs(File());
+    ExpectTheRestLoaded(prefs);
+    EXPECT_EQ(prefs.GetInt("k", -1), GetParam().backupHasIt ? 7 : -1);
+    EXPECT_TRUE(HasError(log, {File().string(), GetParam().problem}));
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    // Kept on disk: the file itself until the next flush, a copy of it, the backup as it was.
+    EXPECT_EQ(ReadText(File()), Doc());
+    ASSERT_EQ(SetAside().size(), 1u);
+    EXPECT_EQ(ReadText(SetAside()[0]), Doc());
+
+    ASSERT_TRUE(prefs.Flush());
+    EXPECT_EQ(ReadText(Backup()), backupBefore) << "a damaged file never becomes the backup";
+    log.Clear();
+    Preferences restarted(File());
+    ExpectTheRestLoaded(restarted);
+    EXPECT_EQ(restarted.GetInt("k", -1), GetParam().backupHasIt ? 7 : -1);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+}
+
+TEST_P(PreferencesDamagedEntryTest, WithoutABackupOnlyThatEntryIsLost) {
+    WriteText(File(), Doc());
+    LogCapture log;
+    Preferences prefs(File());
+    ExpectTheRestLoaded(prefs);
+    EXPECT_FALSE(prefs.HasKey("k"));
+    EXPECT_TRUE(HasError(log, {File().string(), GetParam().problem}));
+    ASSERT_TRUE(prefs.Flush());
+    ExpectTheRestLoaded(Preferences(File()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, PreferencesDamagedEntryTest,
+    ::testing::Values(
+        DamagedEntryCase{"NaN", R"("k": {"type": "float", "value": NaN})", true,
+                         "skipped entry \"k\": not valid JSON"},
+        DamagedEntryCase{"Infinity", R"("k": {"type": "float", "value": -Infinity})", true,
+                         "skipped entry \"k\""},
+        DamagedEntryCase{"HugeNumber", R"("k": {"type": "float", "value": 1e400})", true,
+                         "skipped entry \"k\""},
+        DamagedEntryCase{"InvalidUtf8",
+                         "\"k\": {\"type\": \"string\", \"value\": \"caf\xC3 \xFF\"}", true,
+                         "skipped entry \"k\""},
+        DamagedEntryCase{"RawControlCharacter",
+                         "\"k\": {\"type\": \"string\", \"value\": \"a\x01z\"}", true,
+                         "skipped entry \"k\""},
+        DamagedEntryCase{"LoneSurrogate", R"("k": {"type": "string", "value": "\ud800"})", true,
+                         "skipped entry \"k\""},
+        DamagedEntryCase{"BrokenLiteral", R"("k": {"type": "int", "value": tru})", true,
+                         "skipped entry \"k\""},
+        DamagedEntryCase{"WrongType", R"("k": {"type": "int", "value": "7"})", true,
+                         "skipped entry \"k\": the value of an int entry must be an integer"},
+        DamagedEntryCase{"InvalidUtf8InTheName", "\"k\xFF\": {\"type\": \"int\", \"value\": 3}",
+                         false, "an entry whose name is not valid text (\"k\\xFF\")"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A main file that exists but cannot be read is the player's save all the same: it is never
+// written over, moved or copied. The run boots (with the backup's values when it can read
+// them), says so once, and saves nothing.
+struct UnreadableCase {
+    const char* name;
+    // Makes File() unreadable; returns false when this system cannot (the test says so).
+    bool (*make)(const fs::path& file, const fs::path& dir);
+    const char* problem;
+};
+
+// What `dir` holds: each name with its type and, for regular files, the content.
+std::map<std::string, std::string> Listing(const fs::path& dir) {
+    std::map<std::string, std::string> out;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        const fs::file_status st = fs::symlink_status(entry.path());
+        std::string what = std::to_string(static_cast<int>(st.type()));
+        if (st.type() == fs::file_type::regular)
+            what += ":" + ReadText(entry.path());
+        out[entry.path().filename().string()] = what;
+    }
+    return out;
+}
+
+// Takes the file-permission override from this thread while alive, so that a test run by
+// the administrator meets permission errors as a player does.
+class NoPermissionOverride {
+public:
+    NoPermissionOverride() {
+        m_header.version = _LINUX_CAPABILITY_VERSION_3;
+        if (::syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct reduced[2];
+        std::memcpy(reduced, m_saved, sizeof reduced);
+        for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
+            reduced[cap / 32].effective &= ~(1u << (cap % 32));
+        m_active = ::syscall(SYS_capset, &m_header, reduced) == 0;
+    }
+    ~NoPermissionOverride() {
+        if (m_active)
+            ::syscall(SYS_capset, &m_header, m_saved);
+    }
+    NoPermissionOverride(const NoPermissionOverride&) = delete;
+    NoPermissionOverride& operator=(const NoPermissionOverride&) = delete;
+
+private:
+    __user_cap_header_struct m_header{};
+    __user_cap_data_struct m_saved[2]{};
+    bool m_active = false;
+};
+
+class PreferencesUnreadableTest : public PreferencesTest,
+                                  public ::testing::WithParamInterface<UnreadableCase> {
+protected:
+    NoPermissionOverride m_noOverride;
+};
+
+TEST_P(PreferencesUnreadableTest, IsKeptAndNothingIsSaved) {
+    WriteMainAndBackup(7, 8);
+    fs::remove(File());
+    if (!GetParam().make(File(), m_dir.Path())) {
+        GTEST_SKIP() << "this system cannot make the file unreadable this way";
+    }
+    const auto before = Listing(m_dir.Path());
+
+    LogCapture log;
+    Preferences prefs(File());
+    EXPECT_EQ(prefs.GetInt("k", -1), 7) << "the backup's values are played with";
+    EXPECT_NE(prefs.SaveBlockedReason().find(GetParam().problem), std::string::npos)
+        << prefs.SaveBlockedReason();
+    EXPECT_TRUE(HasError(log, {File().string(), GetParam().problem, "nothing is saved"}));
+
+    prefs.SetInt("k", 9);
+    EXPECT_FALSE(prefs.Flush());
+    prefs.FlushInBackground();
+    EXPECT_TRUE(prefs.WaitForBackgroundFlush()) << "nothing was posted";
+    EXPECT_FALSE(prefs.Flush());
+    EXPECT_EQ(prefs.GetInt("k"), 9) << "memory still holds the change";
+    EXPECT_EQ(log.Count(LogLevel::Error), 1) << "said once";
+    EXPECT_EQ(Listing(m_dir.Path()), before) << "nothing on disk changed";
+}
+
+TEST_P(PreferencesUnreadableTest, WithoutABackupStartsEmpty) {
+    if (!GetParam().make(File(), m_dir.Path())) {
+        GTEST_SKIP() << "this system cannot make the file unreadable this way";
+    }
+    const auto before = Listing(m_dir.Path());
+    Preferences prefs(File());
+    EXPECT_FALSE(prefs.HasKey("k"));
+    EXPECT_FALSE(prefs.SaveBlockedReason().empty());
+    prefs.SetInt("k", 1);
+    EXPECT_FALSE(prefs.Flush());
+    EXPECT_EQ(Listing(m_dir.Path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PreferencesUnreadableTest,
+    ::testing::Values(UnreadableCase{"NoPermission",
+                                     [](const fs::path& file, const fs::path&) {
+                                         WriteText(file, IntDoc(8));
+                                         fs::permissions(file, fs::perms::none);
+                                         // Where the override could not be dropped, it still opens.
+                                         const int fd = ::open(file.c_str(), O_RDONLY);
+                                         if (fd >= 0)
+                                             ::close(fd);
+                                         return fd < 0;
+                                     },
+                                     "Permission denied"},
+                      UnreadableCase{"Folder",
+                                     [](const fs::path& file, const fs::path&) {
+                                         fs::create_directory(file);
+                                         WriteText(file / "inside", "x");
+                                         return true;
+                                     },
+                                     "Is a directory"},
+                      UnreadableCase{"Device",
+                                     [](const fs::path& file, const fs::path&) {
+                                         fs::create_symlink("/dev/zero", file);
+                                         return true;
+                                     },
+                                     "not a regular file"},
+                      UnreadableCase{"Pipe",
+                                     [](const fs::path& file, const fs::path&) {
+                                         return ::mkfifo(file.c_str(), 0644) == 0;
+                                     },
+                                     "not a regular file"},
+                      UnreadableCase{"LinkLoop",
+                                     [](const fs::path& file, const fs::path& dir) {
+                                         fs::create_symlink(dir / "loop-b", file);
+                                         fs::create_symlink(file, dir / "loop-b");
+                                         return true;
+                                     },
+                                     "Too many levels of symbolic links"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PreferencesTest, TheFirstFlushAlsoMakesTheBackup) {
+    {
+        Preferences prefs(File());
+        prefs.SetInt("k", 5);
+        ASSERT_TRUE(prefs.Flush());
+    }
+    ASSERT_TRUE(fs::exists(Backup()));
+    EXPECT_EQ(ReadText(Backup()), ReadText(File()));
+    // A copy of its own, not a second name for the same data: damage to one spares the other.
+    EXPECT_NE(fs::hard_link_count(File()), 2u);
+    WriteText(File(), "damaged");
+    LogCapture log;
+    EXPECT_EQ(Preferences(File()).GetInt("k", -1), 5);
+}
+
+TEST_F(PreferencesTest, AFlushKeepsTheBackupBeforeReplacingTheFile) {
+    WriteMainAndBackup(1, 2);
+    // Hard links to the old file's data survive the replacement: the backup is made from the
+    // file in place, not by moving it away first.
+    {
+        Preferences prefs(File());
+        prefs.SetInt("k", 3);
+        ASSERT_TRUE(prefs.Flush());
+    }
+    EXPECT_EQ(Preferences(Backup()).GetInt("k"), 2);
+    EXPECT_EQ(Preferences(File()).GetInt("k"), 3);
 }
 
 // A damaged main file, with and without a backup beside it.
@@ -474,28 +733,46 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"Empty", "", "empty"}, DamagedCase{"Whitespace", " \n\t\r\n", "empty"},
         DamagedCase{"Truncated", R"({"k": {"type": "int", "va)", "not valid JSON"},
         DamagedCase{"TrailingJunk", IntDoc(1) + " trailing", "not valid JSON"},
-        DamagedCase{"InvalidUtf8", "{\"k\": {\"type\": \"string\", \"value\": \"\xC3\"}}",
+        DamagedCase{"Unbalanced", R"({"k": {"type": "int", "value": [1}})", "not valid JSON"},
+        DamagedCase{"MissingComma", IntDoc(1).substr(0, IntDoc(1).size() - 1) + R"( "j": 2})",
                     "not valid JSON"},
-        DamagedCase{"HugeNumber", R"({"k": {"type": "float", "value": 1e400}})", "not valid JSON"},
         DamagedCase{"TopLevelArray", "[1, 2, 3]", "not a JSON object"},
         DamagedCase{"TopLevelString", "\"prefs\"", "not a JSON object"},
         DamagedCase{"DeepNesting", std::string(100000, '[') + std::string(100000, ']'),
                     "not a JSON object"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The files a crash can leave at each step of a flush; the store must come up with the old
-// or the new content and flush normally afterwards.
+// The files a crash can leave at each step of a flush, with temporary files under a fresh
+// name and under the fixed name earlier versions used; the store must come up with the newest
+// complete content, leave no temporary file behind and flush normally afterwards.
 struct CrashCase {
     const char* name;
     std::optional<std::string> main, backup, temp;
-    int expected;  // k after the restart; -1 for none
+    const char* tempName;  // file name of the temporary
+    int expected;          // k after the restart; -1 for none
+    bool dirty;            // whether memory still differs from the main file on disk
 };
 
-class PreferencesCrashTest : public PreferencesTest,
-                             public ::testing::WithParamInterface<CrashCase> {};
+constexpr const char* kFreshTemp = "prefs.json.0123456789abcdef.tmp";
+constexpr const char* kOldTemp = "prefs.json.tmp";
+constexpr const char* kBackupTemp = "prefs.json.bak.0123456789abcdef.tmp";
 
-TEST_P(PreferencesCrashTest, RestartFindsOldOrNewContent) {
+class PreferencesCrashTest : public PreferencesTest,
+                             public ::testing::WithParamInterface<CrashCase> {
+protected:
+    std::vector<fs::path> Temporaries() const {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::directory_iterator(m_dir.Path())) {
+            if (entry.path().extension() == ".tmp")
+                found.push_back(entry.path());
+        }
+        return found;
+    }
+};
+
+TEST_P(PreferencesCrashTest, RestartFindsTheNewestCompleteContent) {
     const CrashCase& c = GetParam();
+    // Written in the order a flush writes them, so the temporary is the newest file.
     if (c.main) {
         WriteText(File(), *c.main);
     }
@@ -503,20 +780,24 @@ TEST_P(PreferencesCrashTest, RestartFindsOldOrNewContent) {
         WriteText(Backup(), *c.backup);
     }
     if (c.temp) {
-        WriteText(Temp(), *c.temp);
+        WriteText(m_dir.Path() / c.tempName, *c.temp);
     }
 
     LogCapture log;
     Preferences prefs(File());
     EXPECT_EQ(prefs.GetInt("k", -1), c.expected);
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
-    // Content found only in the backup is due to be written back as the main file.
-    EXPECT_EQ(prefs.Dirty(), c.backup && !c.main);
+    EXPECT_EQ(prefs.Dirty(), c.dirty);
     EXPECT_TRUE(SetAside().empty());
+    EXPECT_TRUE(Temporaries().empty()) << "left-overs are taken up or removed";
+    if (!c.dirty && c.expected >= 0) {
+        // What is kept on disk: the content found is the main file now.
+        EXPECT_EQ(Preferences(File()).GetInt("k", -1), c.expected);
+    }
 
     prefs.SetInt("k", 100);
     ASSERT_TRUE(prefs.Flush());
-    EXPECT_FALSE(fs::exists(Temp()));
+    EXPECT_TRUE(Temporaries().empty());
     EXPECT_EQ(Preferences(File()).GetInt("k", -1), 100);
 }
 
@@ -527,12 +808,44 @@ const std::string kPartial =
 
 INSTANTIATE_TEST_SUITE_P(
     States, PreferencesCrashTest,
-    ::testing::Values(CrashCase{"FirstWriteCutShort", std::nullopt, std::nullopt, kPartial, -1},
-                      CrashCase{"TempCutShort", IntDoc(2), IntDoc(1), kPartial, 2},
-                      CrashCase{"TempCompleteNotRenamed", IntDoc(2), IntDoc(1), IntDoc(3), 2},
-                      CrashCase{"MainMovedToBackup", std::nullopt, IntDoc(2), IntDoc(3), 2},
-                      CrashCase{"TempRenamed", IntDoc(3), IntDoc(2), std::nullopt, 3}),
+    ::testing::Values(
+        CrashCase{"FirstWriteCutShort", std::nullopt, std::nullopt, kPartial, kFreshTemp, -1,
+                  false},
+        CrashCase{"TempCutShort", IntDoc(2), IntDoc(1), kPartial, kFreshTemp, 2, false},
+        CrashCase{"TempCompleteNotRenamed", IntDoc(2), IntDoc(1), IntDoc(3), kFreshTemp, 3, false},
+        CrashCase{"OldTempCompleteNotRenamed", IntDoc(2), IntDoc(1), IntDoc(3), kOldTemp, 3, false},
+        // Earlier versions moved the main file to the backup before renaming the temporary.
+        CrashCase{"OldMainMovedToBackup", std::nullopt, IntDoc(2), IntDoc(3), kOldTemp, 3, false},
+        CrashCase{"BackupCopyCutShort", IntDoc(2), IntDoc(1), IntDoc(9), kBackupTemp, 2, false},
+        CrashCase{"TempRenamed", IntDoc(3), IntDoc(2), std::nullopt, kFreshTemp, 3, false},
+        CrashCase{"OnlyTheBackup", std::nullopt, IntDoc(2), std::nullopt, kFreshTemp, 2, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PreferencesTest, ATemporaryOlderThanTheFileIsNotTakenUp) {
+    WriteText(m_dir.Path() / kFreshTemp, IntDoc(3));
+    WriteText(File(), IntDoc(2));
+    // The temporary is an hour older than the file (a user's edit made after a crash).
+    fs::last_write_time(m_dir.Path() / kFreshTemp,
+                        fs::last_write_time(File()) - std::chrono::hours(1));
+    LogCapture log;
+    Preferences prefs(File());
+    EXPECT_EQ(prefs.GetInt("k"), 2);
+    EXPECT_FALSE(fs::exists(m_dir.Path() / kFreshTemp));
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+}
+
+TEST_F(PreferencesTest, ATemporaryThatIsALinkIsNeverFollowed) {
+    // A link under a temporary's name, to a complete file elsewhere: not taken up, and what it
+    // points to is left as it is.
+    const fs::path elsewhere = m_dir.Path() / "elsewhere.json";
+    WriteText(elsewhere, IntDoc(3));
+    WriteText(File(), IntDoc(2));
+    fs::create_symlink(elsewhere, m_dir.Path() / kFreshTemp);
+    Preferences prefs(File());
+    EXPECT_EQ(prefs.GetInt("k"), 2);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(m_dir.Path() / kFreshTemp)));
+    EXPECT_EQ(ReadText(elsewhere), IntDoc(3));
+}
 
 // Sets an environment variable for one scope and restores it afterwards.
 class ScopedEnv {

@@ -230,6 +230,46 @@ TEST_F(SaveDataManagerTest, ReadsOfAnotherTypeGiveTheDefault) {
     EXPECT_EQ(store.GetLong(kUpgrade, "huge", -1), 0);
 }
 
+TEST_F(SaveDataManagerTest, AValueOfTheWrongTypeIsLoggedOnceWithItsKey) {
+    SaveDataManager& store = Boot();
+    OBCore::BucketBase* bucket = store.FindBucketForKey(kLevel);
+    ASSERT_NE(bucket, nullptr);
+    struct Case {
+        const char* subKey;  // each case under its own stored name
+        JsonValue held;
+        const char* described;
+    };
+    const Case cases[] = {
+        {"", JsonValue("7"), "the text \"7\""},
+        {"a", JsonValue(7.9f), "the number 7.9"},
+        {"b", JsonValue(true), "true"},
+        {"c", JsonValue(std::int64_t{1} << 40), "the 64-bit integer 1099511627776"},
+        {"d", JsonValue(OBCore::ArrayList{}), "a list"},
+    };
+    for (const Case& c : cases) {
+        const std::string name = SaveDataManager::StoredName(kLevel, c.subKey);
+        bucket->SetValue(name, c.held);
+        host::LogCapture log;
+        // Read twice, as a screen reading every frame would: one message.
+        EXPECT_EQ(store.GetInt(kLevel, c.subKey, -1), -1) << c.described;
+        EXPECT_EQ(store.GetInt(kLevel, c.subKey, -1), -1) << c.described;
+        ASSERT_EQ(log.Count(host::LogLevel::Error), 1) << c.described;
+        const std::string& message = log.Entries()[0].message;
+        EXPECT_NE(message.find("bucket \"BUCKET_GAMEPLAYSUBMODULE\""), std::string::npos)
+            << message;
+        EXPECT_NE(message.find("\"" + name + "\" holds " + c.described +
+                               ", not a 32-bit integer; the default -1 is used"),
+                  std::string::npos)
+            << message;
+    }
+    // Values of the right type read without a word.
+    host::LogCapture log;
+    store.SetInt(kLevel, "", 12);
+    EXPECT_EQ(store.GetInt(kLevel, "", -1), 12);
+    EXPECT_EQ(store.GetFloat(kLevel, "a", -1.0f), 7.9f);
+    EXPECT_EQ(log.Count(host::LogLevel::Error), 0);
+}
+
 TEST_F(SaveDataManagerTest, EarlierPreferenceEntriesAreReadUntilTheBucketHoldsAValue) {
     Prefs().SetInt(kLevel, 7);
     Prefs().SetInt("haptic_enabled", 0);
