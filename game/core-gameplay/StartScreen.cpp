@@ -16,14 +16,11 @@ void StartScreen::OnCreate() {
     if (host::Text* title = m_title.Get())
         title->SetText("Level " +
                        std::to_string(OBGameplay::GameProgressManager::CurrentLevel() + 1));
-    TouchArea::Input.Subscribe(this, &StartScreen::OnInput);
-    m_subscribed = true;
+    m_subscription = TouchArea::Input.SubscribeScoped(this, &StartScreen::OnInput);
 }
 
 void StartScreen::OnDestroy() {
-    if (m_subscribed)
-        TouchArea::Input.Unsubscribe(this, &StartScreen::OnInput);
-    m_subscribed = false;
+    m_subscription.Reset();
     Screen::OnDestroy();
 }
 

@@ -4,6 +4,7 @@
 
 #include "game/core-gameplay/TouchArea.h"
 #include "game/framework/ui/Screen.h"
+#include "host/core/Event.h"
 #include "host/core/Ref.h"
 
 namespace host {
@@ -24,5 +25,5 @@ private:
     void OnInput(TouchArea::PressType press);
 
     host::Ref<host::Text> m_title;
-    bool m_subscribed = false;
+    host::Subscription m_subscription;  // reset in OnDestroy
 };
