@@ -185,15 +185,12 @@ public:
             m_state->Remove(token);
     }
 
+    class Snapshot;
     // Calls every handler, in subscription order, with `args`.
-    void Send(Args... args) const {
-        if (!m_state)
-            return;
-        // The list as the raise began; it stays alive while the raise runs.
-        const std::shared_ptr<const List> current = m_state->list;
-        for (const Entry& entry : *current)
-            entry.call(args...);
-    }
+    void Send(Args... args) const { TakeSnapshot().Send(args...); }
+    // The list as it stands now, for a raise that must begin before other
+    // work that may change this event or destroy it.
+    Snapshot TakeSnapshot() const;
 
     int Count() const { return m_state ? static_cast<int>(m_state->list->size()) : 0; }
     bool Empty() const { return Count() == 0; }
@@ -303,5 +300,29 @@ private:
     // and a static event needs no dynamic initialisation.
     std::shared_ptr<Registry> m_state;
 };
+
+// The handlers of an event as they stood when it was taken; Send calls them
+// in order, whatever happened to the event since.
+template <class... Args>
+class Event<Args...>::Snapshot {
+public:
+    void Send(Args... args) const {
+        if (!m_list)
+            return;
+        for (const Entry& entry : *m_list)
+            entry.call(args...);
+    }
+
+private:
+    friend class Event;
+    explicit Snapshot(std::shared_ptr<const List> list) : m_list(std::move(list)) {}
+
+    std::shared_ptr<const List> m_list;
+};
+
+template <class... Args>
+typename Event<Args...>::Snapshot Event<Args...>::TakeSnapshot() const {
+    return Snapshot(m_state ? m_state->list : nullptr);
+}
 
 }  // namespace host

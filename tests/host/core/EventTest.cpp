@@ -1,5 +1,5 @@
 // Code events: subscription order and identity, changes and raises during a
-// raise, function handlers removed by token, and scoped subscriptions.
+// raise, function handlers removed by token, snapshots and scoped subscriptions.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -160,6 +160,17 @@ TEST(EventTest, RaisesFollowTheListAsItStoodWhenTheyBegan) {
              r.event.Send(1);
          },
          {"a:1", "b:1"}},
+        {"a snapshot calls the list as it was taken",
+         [](Rig& r) {
+             r.event.Subscribe(&r.a, &Listener::On);
+             r.event.Subscribe(&r.b, &Listener::On);
+             const host::Event<int>::Snapshot taken = r.event.TakeSnapshot();
+             r.event.Unsubscribe(&r.b, &Listener::On);
+             r.event.Subscribe(&r.c, &Listener::On);
+             taken.Send(1);
+             r.event.Send(2);
+         },
+         {"a:1", "b:1", "a:2", "c:2"}},
         {"a scoped subscription unsubscribes when it goes",
          [](Rig& r) {
              {
@@ -252,6 +263,14 @@ TEST(EventTest, SubscriptionsMoveAndMayOutliveTheirEvent) {
     EXPECT_FALSE(orphan.IsSubscribed());
     orphan.Reset();
     EXPECT_EQ(calls, 1);
+
+    // A snapshot outlives its event too.
+    event = std::make_unique<host::Event<>>();
+    event->Subscribe([&calls] { ++calls; });
+    const host::Event<>::Snapshot taken = event->TakeSnapshot();
+    event.reset();
+    taken.Send();
+    EXPECT_EQ(calls, 2);
 }
 
 TEST(EventTest, ASubscriptionListUnsubscribesEverythingItHolds) {
