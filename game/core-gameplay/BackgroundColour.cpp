@@ -21,16 +21,14 @@ void BackgroundColour::OnEnable() {
     m_enabledOnce = true;
     m_camera = host::Camera::Main();
     SetColour(false);
-    GameplayEvents::LevelComplete.Subscribe(this, &BackgroundColour::OnLevelComplete);
-    m_subscribed = true;
+    m_subscription =
+        GameplayEvents::LevelComplete.SubscribeScoped(this, &BackgroundColour::OnLevelComplete);
 }
 
 // Lives as long as the game scene, but a later game session in the same
 // process must never reach a destroyed one through the hub.
 void BackgroundColour::OnDestroy() {
-    if (m_subscribed)
-        GameplayEvents::LevelComplete.Unsubscribe(this, &BackgroundColour::OnLevelComplete);
-    m_subscribed = false;
+    m_subscription.Reset();
 }
 
 void BackgroundColour::OnLevelComplete() {

@@ -4,6 +4,7 @@
 // completed level.
 
 #include "host/core/Component.h"
+#include "host/core/Event.h"
 #include "host/core/Math.h"
 #include "host/core/Ref.h"
 #include "host/core/Routine.h"
@@ -33,5 +34,5 @@ private:
     host::Ref<host::Camera> m_camera;
     host::RoutineHandle m_fade;
     bool m_enabledOnce = false;
-    bool m_subscribed = false;
+    host::Subscription m_subscription;  // reset in OnDestroy
 };

@@ -14,17 +14,12 @@ void CameraController::Reflect(host::TypeBuilder<CameraController>& type) {
 
 void CameraController::OnCreate() {
     m_initialPosition = GetTransform().Position();
-    GameplayEvents::LandedEvent.Subscribe(this, &CameraController::OnLanded);
-    GameplayEvents::RestartedGame.Subscribe(this, &CameraController::OnRestartedGame);
-    m_subscribed = true;
+    m_subscriptions.Add(GameplayEvents::LandedEvent, this, &CameraController::OnLanded);
+    m_subscriptions.Add(GameplayEvents::RestartedGame, this, &CameraController::OnRestartedGame);
 }
 
 void CameraController::OnDestroy() {
-    if (!m_subscribed)
-        return;
-    GameplayEvents::LandedEvent.Unsubscribe(this, &CameraController::OnLanded);
-    GameplayEvents::RestartedGame.Unsubscribe(this, &CameraController::OnRestartedGame);
-    m_subscribed = false;
+    m_subscriptions.Reset();
 }
 
 void CameraController::OnLanded(Gate* gate) {

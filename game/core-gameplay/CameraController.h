@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "host/core/Component.h"
+#include "host/core/Event.h"
 #include "host/core/Math.h"
 #include "host/core/Routine.h"
 #include "host/data/AnimationCurve.h"
@@ -39,5 +40,5 @@ private:
 
     host::AnimationCurve m_curve = host::AnimationCurve::EaseInOut(0, 0, 1, 1);
     host::Vector3 m_initialPosition;
-    bool m_subscribed = false;
+    host::SubscriptionList m_subscriptions;  // reset in OnDestroy
 };

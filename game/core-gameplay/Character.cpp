@@ -44,8 +44,7 @@ void Character::Reflect(host::TypeBuilder<Character>& type) {
 }
 
 void Character::OnCreate() {
-    TouchArea::Input.Subscribe(this, &Character::OnInput);
-    m_subscribed = true;
+    m_subscription = TouchArea::Input.SubscribeScoped(this, &Character::OnInput);
     m_animator = GetGameObject().GetComponent<host::Animator>();
     m_rigidbody = GetGameObject().GetComponent<host::Rigidbody>();
     m_collider = GetGameObject().GetComponent<host::Collider>();
@@ -55,9 +54,7 @@ void Character::OnCreate() {
 }
 
 void Character::OnDestroy() {
-    if (m_subscribed)
-        TouchArea::Input.Unsubscribe(this, &Character::OnInput);
-    m_subscribed = false;
+    m_subscription.Reset();
 }
 
 void Character::OnInput(TouchArea::PressType press) {

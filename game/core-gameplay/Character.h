@@ -15,6 +15,7 @@
 #include "game/core-gameplay/ColourTargets.h"
 #include "game/core-gameplay/TouchArea.h"
 #include "host/core/Component.h"
+#include "host/core/Event.h"
 #include "host/core/Math.h"
 #include "host/core/Ref.h"
 #include "host/data/Asset.h"
@@ -118,6 +119,6 @@ private:
     float m_lastLaunchSpeed = 0;
     bool m_canCollideAgain = false;
     bool m_puppet = false;
-    bool m_subscribed = false;
+    host::Subscription m_subscription;  // reset in OnDestroy
     host::Ref<Gate> m_lastLandedGate;
 };

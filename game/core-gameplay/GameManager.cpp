@@ -61,9 +61,8 @@ void GameManager::Init() {
     if (auto* screens = OBUserInterface::ScreenManager::Instance())
         screens->SetRootCanvas(m_canvas.Get());
     GameScreenManager::PushScreen(Screen::START_SCREEN, false);
-    GameplayEvents::GateCreated.Subscribe(this, &GameManager::OnGateCreated);
-    GameplayEvents::LandedEvent.Subscribe(this, &GameManager::OnLanded);
-    m_subscribed = true;
+    m_subscriptions.Add(GameplayEvents::GateCreated, this, &GameManager::OnGateCreated);
+    m_subscriptions.Add(GameplayEvents::LandedEvent, this, &GameManager::OnLanded);
     if (m_characters.empty())
         host::Log::Error("GameManager: the roster is empty; no animal can be created", this);
     // The templates used in play are read now, so play never waits for a file.
@@ -78,11 +77,7 @@ void GameManager::Init() {
 
 void GameManager::OnDestroy() {
     // Lives as long as the game; the hub must never call a destroyed manager.
-    if (m_subscribed) {
-        GameplayEvents::GateCreated.Unsubscribe(this, &GameManager::OnGateCreated);
-        GameplayEvents::LandedEvent.Unsubscribe(this, &GameManager::OnLanded);
-        m_subscribed = false;
-    }
+    m_subscriptions.Reset();
     if (GameFlow::Current() == this)
         GameFlow::SetCurrent(nullptr);
     MonoSingleton::OnDestroy();

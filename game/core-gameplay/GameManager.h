@@ -16,6 +16,7 @@
 
 #include "game/core-gameplay/GameFlow.h"
 #include "game/framework/boot/MonoSingleton.h"
+#include "host/core/Event.h"
 #include "host/core/Ref.h"
 #include "host/core/Routine.h"
 
@@ -110,7 +111,7 @@ private:
     };
     std::vector<RetiredCharacter> m_retiredCharacters;
     int32_t m_currentCharacterCount = 0;
-    bool m_subscribed = false;
+    host::SubscriptionList m_subscriptions;  // reset in OnDestroy
 
     int32_t m_landings = 0;
     int32_t m_deaths = 0;

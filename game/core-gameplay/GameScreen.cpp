@@ -16,17 +16,12 @@ void GameScreen::Reflect(host::TypeBuilder<GameScreen>& type) {
 
 void GameScreen::OnCreate() {
     Screen::OnCreate();
-    GameplayEvents::LevelComplete.Subscribe(this, &GameScreen::OnLevelComplete);
-    TouchArea::Input.Subscribe(this, &GameScreen::OnInput);
-    m_subscribed = true;
+    m_subscriptions.Add(GameplayEvents::LevelComplete, this, &GameScreen::OnLevelComplete);
+    m_subscriptions.Add(TouchArea::Input, this, &GameScreen::OnInput);
 }
 
 void GameScreen::OnDestroy() {
-    if (m_subscribed) {
-        GameplayEvents::LevelComplete.Unsubscribe(this, &GameScreen::OnLevelComplete);
-        TouchArea::Input.Unsubscribe(this, &GameScreen::OnInput);
-        m_subscribed = false;
-    }
+    m_subscriptions.Reset();
     Screen::OnDestroy();
 }
 

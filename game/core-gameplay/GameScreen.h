@@ -6,6 +6,7 @@
 
 #include "game/core-gameplay/TouchArea.h"
 #include "game/framework/ui/Screen.h"
+#include "host/core/Event.h"
 #include "host/core/Ref.h"
 
 namespace host {
@@ -33,5 +34,5 @@ private:
     host::Ref<OBCore::UIAnimator> m_levelCOmpleteANimator;
     host::Ref<host::Text> m_levelCompleteText;
     host::Ref<host::GameObject> m_fute;
-    bool m_subscribed = false;
+    host::SubscriptionList m_subscriptions;  // reset in OnDestroy
 };

@@ -6,9 +6,10 @@
 // references to each other.
 //
 // Listeners subscribe (object, member function) pairs to the static events
-// and unsubscribe the same pair before they are destroyed; a raise calls the
-// list as it stood when the raise began, in subscription order, and raises
-// may nest. Nothing ever clears the lists.
+// and unsubscribe the same pair before they are destroyed (or hold the
+// host::Subscription that SubscribeScoped returns and reset it then); a raise
+// calls the list as it stood when the raise began, in subscription order, and
+// raises may nest. Nothing ever clears the lists.
 
 #include <cstdint>
 #include <string>

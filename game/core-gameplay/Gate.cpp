@@ -60,8 +60,7 @@ void Gate::OnCreate() {
 
     if (m_trigger)
         m_trigger->SetEnabled(false);
-    GameplayEvents::OpenGate.Subscribe(this, &Gate::OnOpenGate);
-    m_subscribed = true;
+    m_subscription = GameplayEvents::OpenGate.SubscribeScoped(this, &Gate::OnOpenGate);
 
     if (m_closeOpen && m_closeOpenColor) {
         for (const auto* door : {&m_leftGate, &m_rightGate}) {
@@ -82,9 +81,7 @@ void Gate::OnCreate() {
 }
 
 void Gate::OnDestroy() {
-    if (m_subscribed)
-        GameplayEvents::OpenGate.Unsubscribe(this, &Gate::OnOpenGate);
-    m_subscribed = false;
+    m_subscription.Reset();
 }
 
 void Gate::SetAsEndOfLevelGate() {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "host/core/Component.h"
+#include "host/core/Event.h"
 #include "host/core/Math.h"
 #include "host/core/Ref.h"
 #include "host/data/AnimationCurve.h"
@@ -110,7 +111,7 @@ private:
     bool m_triggered = false;
     bool m_closed = false;
     bool m_isEndOfLevelgate = false;
-    bool m_subscribed = false;
+    host::Subscription m_subscription;  // reset in OnDestroy
     std::vector<host::Ref<host::PathFollower>> m_hazards;
 
     static inline int32_t s_masterGateNumber = 0;

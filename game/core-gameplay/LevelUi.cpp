@@ -34,9 +34,8 @@ void LevelUi::SetParts(const Parts& parts) {
 }
 
 void LevelUi::OnCreate() {
-    GameplayEvents::LevelComplete.Subscribe(this, &LevelUi::OnLevelComplete);
-    GameplayEvents::LandedEvent.Subscribe(this, &LevelUi::OnLanded);
-    m_subscribed = true;
+    m_subscriptions.Add(GameplayEvents::LevelComplete, this, &LevelUi::OnLevelComplete);
+    m_subscriptions.Add(GameplayEvents::LandedEvent, this, &LevelUi::OnLanded);
 }
 
 void LevelUi::OnEnable() {
@@ -47,11 +46,7 @@ void LevelUi::OnEnable() {
 }
 
 void LevelUi::OnDestroy() {
-    if (!m_subscribed)
-        return;
-    GameplayEvents::LevelComplete.Unsubscribe(this, &LevelUi::OnLevelComplete);
-    GameplayEvents::LandedEvent.Unsubscribe(this, &LevelUi::OnLanded);
-    m_subscribed = false;
+    m_subscriptions.Reset();
 }
 
 int32_t LevelUi::GateCount() const {

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "host/core/Component.h"
+#include "host/core/Event.h"
 #include "host/core/Ref.h"
 #include "host/core/Routine.h"
 
@@ -62,5 +63,5 @@ private:
     host::Ref<host::Text> m_textA;
     host::Ref<host::Text> m_textB;
     bool m_enabledOnce = false;
-    bool m_subscribed = false;
+    host::SubscriptionList m_subscriptions;  // reset in OnDestroy
 };

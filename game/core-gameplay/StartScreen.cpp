@@ -22,18 +22,14 @@ void StartScreen::OnCreate() {
         title->SetText("Level " + OBGameplay::LevelNumberText(
                                       OBGameplay::GameProgressManager::CurrentLevel()));
     if (host::Text* notice = m_saveNotice.Get()) {
-        host::Engine* engine = host::Engine::Current();
-        if (engine && !engine->Prefs().SaveBlockedReason().empty())
+        if (!GetGameObject().GetEngine().Prefs().SaveBlockedReason().empty())
             notice->SetText("Progress is not saved this time:\nthe save file could not be read");
     }
-    TouchArea::Input.Subscribe(this, &StartScreen::OnInput);
-    m_subscribed = true;
+    m_subscription = TouchArea::Input.SubscribeScoped(this, &StartScreen::OnInput);
 }
 
 void StartScreen::OnDestroy() {
-    if (m_subscribed)
-        TouchArea::Input.Unsubscribe(this, &StartScreen::OnInput);
-    m_subscribed = false;
+    m_subscription.Reset();
     Screen::OnDestroy();
 }
 

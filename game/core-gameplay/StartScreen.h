@@ -5,6 +5,7 @@
 
 #include "game/core-gameplay/TouchArea.h"
 #include "game/framework/ui/Screen.h"
+#include "host/core/Event.h"
 #include "host/core/Ref.h"
 
 namespace host {
@@ -26,5 +27,5 @@ private:
 
     host::Ref<host::Text> m_title;
     host::Ref<host::Text> m_saveNotice;  // optional
-    bool m_subscribed = false;
+    host::Subscription m_subscription;   // reset in OnDestroy
 };

@@ -290,14 +290,16 @@ void Animator::Update(float deltaTime) {
     Advance(deltaTime * m_speed);
 }
 
-void Animator::AddAppliedListener(const Component& owner, std::function<void()> listener) {
-    if (listener)
-        m_appliedListeners.push_back({Ref<const Component>(&owner), std::move(listener)});
-}
-
-void Animator::RemoveAppliedListeners(const Component& owner) {
-    std::erase_if(m_appliedListeners, [&owner](const AppliedListener& l) {
-        return !l.owner || l.owner.Get() == &owner;
+Subscription Animator::AddAppliedListener(const Component& owner, std::function<void()> listener) {
+    if (!listener)
+        return {};
+    // Each call checks both: a listener may destroy this animator, or the owner
+    // of a later listener, for good.
+    return m_applied.SubscribeScoped([self = Ref<const Animator>(this),
+                                      owner = Ref<const Component>(&owner),
+                                      listener = std::move(listener)] {
+        if (self && owner)
+            listener();
     });
 }
 
@@ -370,7 +372,7 @@ void Animator::Advance(float scaledDelta) {
         }
     }
     if (IsAlive())
-        RunAppliedListeners();
+        m_applied.Send();
 }
 
 bool Animator::TakeExitTransition() {
@@ -419,18 +421,6 @@ void Animator::WritePose() {
         layers.push_back(layerOf(*m_current, 1.0f));
     }
     m_pose->Write(GetGameObject(), layers, m_fade ? &m_fade->snapshot : nullptr);
-}
-
-void Animator::RunAppliedListeners() {
-    std::erase_if(m_appliedListeners, [](const AppliedListener& l) { return !l.owner; });
-    // Copied: a listener may add or remove listeners.
-    std::vector<AppliedListener> listeners = m_appliedListeners;
-    for (const AppliedListener& listener : listeners) {
-        if (!IsAlive())
-            return;
-        if (listener.owner)
-            listener.call();
-    }
 }
 
 }  // namespace host

@@ -31,6 +31,7 @@
 #include "host/anim/AnimatorController.h"
 #include "host/anim/StringHash.h"
 #include "host/core/Component.h"
+#include "host/core/Event.h"
 #include "host/core/Ref.h"
 #include "host/data/Reflection.h"
 
@@ -112,10 +113,9 @@ public:
     void Update(float deltaTime);
 
     // Runs `listener` after every advance of this animator has written its
-    // pose, while `owner` lives (a component that corrects the animated pose).
-    void AddAppliedListener(const Component& owner, std::function<void()> listener);
-    // Drops the listeners added for `owner`.
-    void RemoveAppliedListeners(const Component& owner);
+    // pose, while `owner` lives (a component that corrects the animated pose),
+    // until the returned subscription goes; the owner holds it.
+    Subscription AddAppliedListener(const Component& owner, std::function<void()> listener);
 
 protected:
     void OnCreate() override;
@@ -133,7 +133,6 @@ private:
     void Advance(float scaledDelta);
     bool TakeExitTransition();  // true when a transition began
     void WritePose();
-    void RunAppliedListeners();
     const AnimatorState* StateOf(const Playback& playback) const;
     AnimatorStateInfo InfoOf(const Playback& playback) const;
 
@@ -147,12 +146,7 @@ private:
     std::unique_ptr<PoseWriter> m_pose;  // writes sampled values to the animated objects
     uint64_t m_playGeneration = 0;       // rises at every Play or fade start
     bool m_defaultEntered = false;
-
-    struct AppliedListener {
-        Ref<const Component> owner;
-        std::function<void()> call;
-    };
-    std::vector<AppliedListener> m_appliedListeners;
+    Event<> m_applied;  // the pose has been written
 };
 
 }  // namespace host

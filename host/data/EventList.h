@@ -1,14 +1,21 @@
 #pragma once
 // Scene-bound events: a list of calls, each naming a target object, a
 // component type on it and a method registered for that type (see
-// Reflection.h), with an optional argument. Buttons and animation events hold
-// one and invoke it; scene files fill it, and Instantiate remaps its targets.
+// Reflection.h), with an optional argument, followed by the code listeners.
+// Buttons hold one and invoke it; scene files fill it, and Instantiate remaps
+// its targets.
+//
+// The calls are data (read, validated, copied and remapped with the scene), so
+// they stay records; the code listeners are a host Event, with its order and
+// raise rules, and belong to the list they were added to: a copy of the list
+// copies the calls only.
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "host/core/Event.h"
 #include "host/core/Ref.h"
 
 namespace host {
@@ -40,25 +47,38 @@ struct EventCall {
 
 class EventList {
 public:
+    EventList() = default;
+    // Copies the calls; the code listeners stay with `other`.
+    EventList(const EventList& other) : m_calls(other.m_calls) {}
+    EventList& operator=(const EventList& other) {
+        m_calls = other.m_calls;
+        return *this;
+    }
+    EventList(EventList&&) noexcept = default;
+    EventList& operator=(EventList&&) noexcept = default;
+
     // Appends a call of `method` on the first `component` of `target`.
     void Add(GameObject* target, std::string component, std::string method, EventArg arg = {});
-    // Appends a code listener; code listeners are not data, so Instantiate does not copy them.
-    void AddListener(std::function<void()> listener);
+    // Appends a code listener (an empty one is not added); the token removes it.
+    EventToken AddListener(std::function<void()> listener);
+    void RemoveListener(EventToken token) { m_listeners.Unsubscribe(token); }
+    // Removes the calls and the code listeners.
     void Clear();
-    bool Empty() const { return m_calls.empty() && m_listeners.empty(); }
+    bool Empty() const { return m_calls.empty() && m_listeners.Empty(); }
 
     const std::vector<EventCall>& Calls() const { return m_calls; }
     std::vector<EventCall>& Calls() { return m_calls; }
 
     // Runs every call in order, then the code listeners. A call whose target
     // is gone, whose component or method is unknown, or whose argument does not
-    // fit the method is logged and skipped. Calls may change this list: the
-    // calls present when Invoke began are the ones that run.
+    // fit the method is logged and skipped. Calls may change this list (or
+    // destroy its owner): the calls and listeners present when Invoke began are
+    // the ones that run.
     void Invoke() const;
 
 private:
     std::vector<EventCall> m_calls;
-    std::vector<std::function<void()>> m_listeners;
+    Event<> m_listeners;
 };
 
 }  // namespace host

@@ -99,8 +99,9 @@ public:
         return new EventList(*static_cast<const EventList*>(v));
     }
     void Delete(void* v) const override { delete static_cast<EventList*>(v); }
+    // Moves the calls only: the target keeps its code listeners.
     void MoveInto(void* from, void* to) const override {
-        *static_cast<EventList*>(to) = std::move(*static_cast<EventList*>(from));
+        static_cast<EventList*>(to)->Calls() = std::move(static_cast<EventList*>(from)->Calls());
     }
     // Copies the calls only: code listeners stay with the list they were added to.
     void Copy(const void* from, void* to, const ObjectRemap* remap) const override {
@@ -318,14 +319,13 @@ void EventList::Add(GameObject* target, std::string component, std::string metho
         {Ref<GameObject>(target), std::move(component), std::move(method), std::move(arg)});
 }
 
-void EventList::AddListener(std::function<void()> listener) {
-    if (listener)
-        m_listeners.push_back(std::move(listener));
+EventToken EventList::AddListener(std::function<void()> listener) {
+    return m_listeners.Subscribe(std::move(listener));
 }
 
 void EventList::Clear() {
     m_calls.clear();
-    m_listeners.clear();
+    m_listeners.Clear();
 }
 
 namespace {
@@ -400,13 +400,12 @@ void InvokeCall(const EventCall& call) {
 }  // namespace
 
 void EventList::Invoke() const {
-    // A call may change this list (or destroy its owner): run from a copy.
+    // A call may change this list (or destroy its owner): run from copies.
     const std::vector<EventCall> calls = m_calls;
-    const std::vector<std::function<void()>> listeners = m_listeners;
+    const Event<>::Snapshot listeners = m_listeners.TakeSnapshot();
     for (const EventCall& call : calls)
         InvokeCall(call);
-    for (const auto& listener : listeners)
-        listener();
+    listeners.Send();
 }
 
 }  // namespace host

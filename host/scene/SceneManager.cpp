@@ -129,11 +129,7 @@ Scene* SceneManager::Perform(const std::string& name, LoadSceneMode mode) {
     scene = FindScene(handle);
     if (!scene)
         return nullptr;
-    auto listeners = m_listeners;
-    for (auto& [id, listener] : listeners) {
-        if (Scene* s = FindScene(handle))
-            listener(*s, mode);
-    }
+    m_sceneLoaded.Send(handle, mode);
     return FindScene(handle);
 }
 
@@ -199,14 +195,21 @@ std::vector<std::string> SceneManager::LoadedSceneNames() const {
     return out;
 }
 
-int SceneManager::AddSceneLoadedListener(std::function<void(Scene&, LoadSceneMode)> listener) {
-    int id = m_nextListenerId++;
-    m_listeners.emplace_back(id, std::move(listener));
-    return id;
+EventToken SceneManager::AddSceneLoadedListener(
+    std::function<void(Scene&, LoadSceneMode)> listener) {
+    if (!listener)
+        return {};
+    // An earlier listener may have unloaded the scene at once: later ones
+    // then hear nothing.
+    return m_sceneLoaded.Subscribe(
+        [this, listener = std::move(listener)](int handle, LoadSceneMode mode) {
+            if (Scene* s = FindScene(handle))
+                listener(*s, mode);
+        });
 }
 
-void SceneManager::RemoveSceneLoadedListener(int id) {
-    std::erase_if(m_listeners, [id](const auto& l) { return l.first == id; });
+void SceneManager::RemoveSceneLoadedListener(EventToken token) {
+    m_sceneLoaded.Unsubscribe(token);
 }
 
 void SceneManager::OnFrameStart() {

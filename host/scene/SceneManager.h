@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "host/core/Engine.h"
+#include "host/core/Event.h"
 
 namespace host {
 
@@ -65,9 +66,12 @@ public:
     static bool IsValidSceneName(std::string_view name, std::string* why = nullptr);
     int PendingLoadCount() const { return static_cast<int>(m_requests.size()); }
 
-    // Called after each scene load with the new scene; returns an id for removal.
-    int AddSceneLoadedListener(std::function<void(Scene&, LoadSceneMode)> listener);
-    void RemoveSceneLoadedListener(int id);
+    // Calls `listener` after each scene load with the new scene, listeners in
+    // the order they were added (one added or removed during those calls
+    // counts from the next load); the token removes it. An empty listener is
+    // not added (invalid token).
+    EventToken AddSceneLoadedListener(std::function<void(Scene&, LoadSceneMode)> listener);
+    void RemoveSceneLoadedListener(EventToken token);
 
     void OnFrameStart() override;
     void OnFrameEnd() override;
@@ -88,10 +92,9 @@ private:
 
     Engine& m_engine;
     std::vector<Request> m_requests;
-    std::vector<int> m_loaded;   // handles of the scenes loaded here, in load order
-    std::vector<int> m_unloads;  // handles queued for unloading, in request order
-    std::vector<std::pair<int, std::function<void(Scene&, LoadSceneMode)>>> m_listeners;
-    int m_nextListenerId = 1;
+    std::vector<int> m_loaded;                // handles of the scenes loaded here, in load order
+    std::vector<int> m_unloads;               // handles queued for unloading, in request order
+    Event<int, LoadSceneMode> m_sceneLoaded;  // with the handle of the new scene
 };
 
 }  // namespace host

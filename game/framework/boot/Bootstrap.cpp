@@ -74,8 +74,8 @@ void Bootstrap::CreateCoreServices() {
     engine.MarkPersistent(speaker);
     m_appDelegateLoudspeaker = speaker->AddComponent<AppDelegateLoudspeaker>();
     m_appDelegateLoudspeaker->SetCanForwardMessages(true);
-    m_memoryWarningToken =
-        m_appDelegateLoudspeaker->MemoryWarning.Subscribe([this] { OnMemoryWarning(); });
+    m_memoryWarning =
+        m_appDelegateLoudspeaker->MemoryWarning.SubscribeScoped([this] { OnMemoryWarning(); });
 
     // 3. Device settings, beside the boot object.
     host::GameObject* device =
@@ -172,9 +172,7 @@ void Bootstrap::OnDestroy() {
     if (s_instance.Get() == this) {
         // The services die with this component: the locator must not outlive them.
         Umbrella::Instance().Clear();
-        if (m_appDelegateLoudspeaker) {
-            m_appDelegateLoudspeaker->MemoryWarning.Unsubscribe(m_memoryWarningToken);
-        }
+        m_memoryWarning.Reset();
     }
     BaseBehaviour::OnDestroy();
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/framework/boot/BaseBehaviour.h"
+#include "host/core/Event.h"
 #include "host/core/Ref.h"
 
 namespace host {
@@ -90,7 +91,7 @@ private:
     std::unique_ptr<NetworkSettingsManager> m_networkSettingsManager;
     std::unique_ptr<OBAudio::AudioManager> m_audioManager;
     host::Ref<OBHaptics::Haptics::HapticsManager> m_hapticsManager;
-    int m_memoryWarningToken = 0;
+    host::Subscription m_memoryWarning;
     bool m_booted = false;
 
     static inline host::Ref<Bootstrap> s_instance;

@@ -61,7 +61,7 @@ void PopUpBase::InitialiseBase(std::function<void()> closedCallback) {
     m_initialised = true;
     m_uiAnimator = GetGameObject().GetComponent<UIAnimator>();
     host::Ref<PopUpBase> self(this);
-    m_backToken = CoreEvents::SystemBackPressed.Subscribe([self] {
+    m_backPressed = CoreEvents::SystemBackPressed.SubscribeScoped([self] {
         if (PopUpBase* popup = self.Get())
             popup->OnBackPressed();
     });
@@ -113,7 +113,7 @@ void PopUpBase::OnDestroy() {
         m_initialised = false;
         CoreEvents::SendPopupClosedEvent(this);
         --s_popupsActive;
-        CoreEvents::SystemBackPressed.Unsubscribe(m_backToken);
+        m_backPressed.Reset();
     }
     BaseBehaviour::OnDestroy();
 }

@@ -96,7 +96,7 @@ private:
 
     std::function<void()> m_closedcallback;
     host::Ref<UIAnimator> m_uiAnimator;
-    int m_backToken = 0;
+    host::Subscription m_backPressed;
     bool m_initialised = false;
     bool m_closing = false;
 };

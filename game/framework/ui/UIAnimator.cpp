@@ -97,8 +97,7 @@ void UIAnimator::OnDisable() {
 }
 
 void UIAnimator::OnDestroy() {
-    if (host::Animator* listening = m_listening.Get())
-        listening->RemoveAppliedListeners(*this);
+    m_applied.Reset();
     m_listening.Reset();
     BaseBehaviour::OnDestroy();
 }
@@ -107,11 +106,10 @@ void UIAnimator::Listen() {
     host::Animator* animator = m_animator.Get();
     if (m_listening.Get() == animator)
         return;
-    if (host::Animator* old = m_listening.Get())
-        old->RemoveAppliedListeners(*this);
+    m_applied.Reset();
     m_listening = animator;
     if (animator)
-        animator->AddAppliedListener(*this, [this] { ApplyPosition(); });
+        m_applied = animator->AddAppliedListener(*this, [this] { ApplyPosition(); });
 }
 
 // ---------------------------------------------------------------- playing

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "game/framework/boot/BaseBehaviour.h"
+#include "host/core/Event.h"
 #include "host/core/Math.h"
 #include "host/core/Ref.h"
 
@@ -112,6 +113,7 @@ private:
     std::vector<UIAnimState> m_animStates;
     host::Ref<host::Animator> m_animator;
     host::Ref<host::Animator> m_listening;  // the animator whose advances we follow
+    host::Subscription m_applied;           // to m_listening's applied pose
 
     host::Vector3 m_startPosition;
     bool m_animStarted = false;

@@ -39,7 +39,7 @@ protected:
 
     testing_support::TempDir dir;
     std::unique_ptr<gatehop::GameSession> session;
-    int token = 0;
+    host::EventToken token;
     int events = 0;
     std::pair<int, int> seenAtEvent{-1, -1};
 };

@@ -257,14 +257,16 @@ public:
 TEST_F(AnimatorFrames, AppliedListenersSeeThePoseWhileTheirOwnerLives) {
     auto* reader = root->AddComponent<PoseReader>();
     int recorderCalls = 0;
-    animator->AddAppliedListener(*reader, [this, reader] { reader->seen.push_back(X()); });
-    animator->AddAppliedListener(*recorder, [&recorderCalls] { ++recorderCalls; });
+    host::Subscription readerListener =
+        animator->AddAppliedListener(*reader, [this, reader] { reader->seen.push_back(X()); });
+    host::Subscription recorderListener =
+        animator->AddAppliedListener(*recorder, [&recorderCalls] { ++recorderCalls; });
     animator->Update(1);
     animator->Update(0.5f);
     EXPECT_EQ(reader->seen, (std::vector<float>{5, 7.5f}));
     EXPECT_EQ(recorderCalls, 2);
 
-    animator->RemoveAppliedListeners(*recorder);
+    recorderListener.Reset();
     host::DestroyImmediate(reader);
     animator->Update(0.1f);  // must not call into the destroyed owner
     EXPECT_EQ(recorderCalls, 2);

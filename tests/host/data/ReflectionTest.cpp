@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
 
 #include "host/core/Log.h"
 #include "host/data/AnimationCurve.h"
+#include "host/data/JsonRead.h"
 #include "host/data/Reflection.h"
 #include "host/data/TestTypes.h"
 #include "support/ExpectCheck.h"
@@ -102,6 +106,62 @@ TEST_F(ReflectionTest, EventsCallRegisteredMethodsAndSkipBadCalls) {
     EXPECT_EQ(log.Count(LogLevel::Error, "Probe.Toggle: the method takes a bool argument"), 1);
     EXPECT_EQ(log.Count(LogLevel::Error, "Counter.Ping: no such method"), 1);
     EXPECT_EQ(log.Count(LogLevel::Error), 4);
+}
+
+// Code listeners belong to the list they were added to; the calls are data.
+TEST_F(ReflectionTest, EventListenersStayWithTheirListAndGoByToken) {
+    GameObject* a = GameObject::Create("A");
+    Probe* pa = a->AddComponent<Probe>();
+    host::EventList events;
+    events.Add(a, "Probe", "Ping");
+    int first = 0, second = 0;
+    const host::EventToken token = events.AddListener([&] { ++first; });
+    events.AddListener([&] { ++second; });
+    EXPECT_FALSE(events.AddListener({}).IsValid());
+
+    host::EventList copy = events;
+    copy.Invoke();
+    EXPECT_EQ(pa->pings, 1) << "a copy carries the calls";
+    EXPECT_EQ(first + second, 0) << "but not the listeners";
+
+    // Reading the field from a file replaces the calls and keeps the listeners.
+    struct Objects final : host::ReferenceResolver {
+        GameObject* target;
+        GameObject* FindObject(std::string_view path) const override {
+            return path == "A" ? target : nullptr;
+        }
+    } objects;
+    objects.target = a;
+    const auto read = nlohmann::json::parse(R"([{"target": "A", "component": "Probe",
+        "method": "Add", "arg": 2}])");
+    ASSERT_TRUE(host::ReadValue(read, host::detail::EventsType(), &events, "onPing", {}, &objects));
+    events.RemoveListener(token);
+    events.Invoke();
+    EXPECT_EQ(pa->pings, 1);
+    EXPECT_EQ(pa->added, 2);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 1);
+
+    events.Clear();
+    EXPECT_TRUE(events.Empty());
+}
+
+// A call that destroys the list's owner ends nothing: what Invoke began with runs.
+TEST_F(ReflectionTest, AnEventCallMayDestroyTheListsOwner) {
+    GameObject* a = GameObject::Create("A");
+    Probe* pa = a->AddComponent<Probe>();
+    GameObject* b = GameObject::Create("B");
+    Probe* pb = b->AddComponent<Probe>();
+    int listened = 0;
+    pa->onPing.AddListener([&] {
+        ++listened;
+        engine.DestroyImmediate(a);
+    });
+    pa->onPing.Add(b, "Probe", "Ping");
+    pa->onPing.AddListener([&] { ++listened; });
+    pa->onPing.Invoke();
+    EXPECT_EQ(pb->pings, 1);
+    EXPECT_EQ(listened, 2) << "the second listener runs after the first destroyed the owner";
 }
 
 TEST(AnimationCurveTest, HermiteBetweenKeysClampedOutside) {

@@ -239,6 +239,31 @@ TEST_F(SceneManagerTest, BadNamesAndBadFilesLoadNothing) {
     EXPECT_EQ(CountNamed(engine, "BootRoot"), 1);
 }
 
+TEST_F(SceneManagerTest, SceneLoadedListenersHearEachLoadInTheOrderAdded) {
+    std::vector<std::string> heard;
+    auto record = [&heard](std::string who) {
+        return [&heard, who](Scene& s, LoadSceneMode mode) {
+            heard.push_back(who + ":" + s.name +
+                            (mode == LoadSceneMode::Additive ? ":additive" : ":single"));
+        };
+    };
+    host::EventToken second;
+    const host::EventToken first = scenes.AddSceneLoadedListener([&](Scene& s, LoadSceneMode mode) {
+        record("first")(s, mode);
+        scenes.RemoveSceneLoadedListener(second);  // still hears this load
+    });
+    second = scenes.AddSceneLoadedListener(record("second"));
+    EXPECT_FALSE(scenes.AddSceneLoadedListener({}).IsValid());
+
+    scenes.LoadSceneNow("Chunk", LoadSceneMode::Additive);
+    EXPECT_TRUE(scenes.LoadScene("Other"));
+    Frames(1);
+    scenes.RemoveSceneLoadedListener(first);
+    scenes.LoadSceneNow("Chunk", LoadSceneMode::Additive);
+    EXPECT_EQ(heard, (std::vector<std::string>{"first:Chunk:additive", "second:Chunk:additive",
+                                               "first:Other:single"}));
+}
+
 TEST(SceneManagerPreloadTest, ReadsTheFileOnceAndCreatesNothing) {
     testtypes::UseTestData();
     testing_support::TempDir dir;

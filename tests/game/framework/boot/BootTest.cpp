@@ -71,12 +71,12 @@ TEST_F(BootTest, PauseSavesBetweenHighAndLowPriorityEventsAndResumeWritesNothing
     auto session = Boot();
     host::Preferences& prefs = session->GetEngine().Prefs();
     std::vector<std::string> order;
-    int high = CoreEvents::HighPriorityPause.Subscribe([&](bool paused) {
+    host::EventToken high = CoreEvents::HighPriorityPause.Subscribe([&](bool paused) {
         order.push_back(std::string("high:") +
                         (prefs.HasKey("BUCKET_GAMEPLAYSUBMODULE") ? "saved" : "unsaved") +
                         (paused ? ":pause" : ":resume"));
     });
-    int low = CoreEvents::LowPriorityPause.Subscribe([&](bool paused) {
+    host::EventToken low = CoreEvents::LowPriorityPause.Subscribe([&](bool paused) {
         order.push_back(std::string("low:") +
                         (prefs.HasKey("BUCKET_GAMEPLAYSUBMODULE") ? "saved" : "unsaved") +
                         (paused ? ":pause" : ":resume"));

@@ -31,7 +31,8 @@ protected:
 TEST_F(PopUpTest, ShowingPutsThePopupLastOnTheCanvasAndCountsIt) {
     host::GameObject::Create("Earlier", &canvas->GetTransform());
     std::vector<PopUpBase*> shown;
-    int token = CoreEvents::PopupShown.Subscribe([&](PopUpBase* p) { shown.push_back(p); });
+    host::EventToken token =
+        CoreEvents::PopupShown.Subscribe([&](PopUpBase* p) { shown.push_back(p); });
     TestPopup* popup = PopUpBase::ShowPopup<TestPopup>(PopupTemplate<TestPopup>("P"));
     CoreEvents::PopupShown.Unsubscribe(token);
     ASSERT_NE(popup, nullptr);
@@ -49,7 +50,7 @@ TEST_F(PopUpTest, WithoutOutroTheCallbackRunsBeforeTheObjectGoesAndTheCountFalls
         PopupTemplate<TestPopup>("P"), [&] { aliveDuringCallback = static_cast<bool>(ref); });
     ref = popup;
     int closedEvents = 0;
-    int token = CoreEvents::PopupClosed.Subscribe([&](PopUpBase*) { ++closedEvents; });
+    host::EventToken token = CoreEvents::PopupClosed.Subscribe([&](PopUpBase*) { ++closedEvents; });
     popup->Close();
     EXPECT_TRUE(aliveDuringCallback);
     EXPECT_EQ(PopUpBase::NumPopupsActive(), 1) << "the count falls at the destruction";
