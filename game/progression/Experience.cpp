@@ -73,6 +73,8 @@ bool Experience::GiveXP(int32_t xp) {
 }
 
 float Experience::CurrentXPNormalized() const {
+    if (m_maxLevel == 0)
+        return 0.0f;  // no table, no progress
     // In 64 bits, so that no difference of two 32-bit values overflows.
     const int64_t base = m_accumulativeXP ? m_lastXPTarget : 0;
     const int64_t numerator = int64_t{m_currentXP} - base;

@@ -9,6 +9,7 @@
 // the normalised progress stays at 1.
 
 #include <cstdint>
+#include <utility>
 
 #include "game/framework/boot/BaseBehaviour.h"
 #include "game/progression/ExpData.h"
@@ -48,10 +49,8 @@ public:
     // The reward of the current level's row; `level` does not change the result.
     int32_t GetReward(int32_t level) const;
 
-    void SetXPData(host::AssetRef<ExpData> data, bool accumulative) {
-        m_xpData = std::move(data);
-        m_accumulativeXP = accumulative;
-    }
+    // The level table, for code that builds the component (tests, tools).
+    void SetXPData(host::AssetRef<ExpData> data) { m_xpData = std::move(data); }
 
 protected:
     // Starts at level 0 with no XP unless the manager has set the state already.
