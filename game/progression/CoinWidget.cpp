@@ -20,8 +20,8 @@ void CoinWidget::Reflect(host::TypeBuilder<CoinWidget>& type) {
 }
 
 void CoinWidget::OnStart() {
-    m_subscription =
-        SimpleBank::MoneyValueChanged.Subscribe([this](int64_t money) { SetValue(money, true); });
+    m_subscription = SimpleBank::MoneyValueChanged.SubscribeScoped(
+        [this](int64_t money) { SetValue(money, true); });
     const SimpleBank* bank = SimpleBank::Instance();
     SetValue(bank ? bank->Money() : 0, false);
     StartCounter();
@@ -29,9 +29,7 @@ void CoinWidget::OnStart() {
 }
 
 void CoinWidget::OnDestroy() {
-    if (m_subscription != 0)
-        SimpleBank::MoneyValueChanged.Unsubscribe(m_subscription);
-    m_subscription = 0;
+    m_subscription.Reset();
     RollingCounterWidget::OnDestroy();
 }
 

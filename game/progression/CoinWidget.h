@@ -3,6 +3,7 @@
 // digits between a prefix and a suffix.
 
 #include <string>
+#include "host/core/Event.h"
 
 #include "game/progression/RollingCounterWidget.h"
 #include "host/core/Ref.h"
@@ -30,7 +31,7 @@ private:
     host::Ref<host::Text> m_currentMoney;
     std::string m_currencyPrefix;
     std::string m_currencySuffix;
-    int m_subscription = 0;
+    host::Subscription m_subscription;  // reset in OnDestroy
 };
 
 }  // namespace OBGameplay

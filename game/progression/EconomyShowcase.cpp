@@ -33,21 +33,19 @@ void EconomyShowcase::OnCreate() {
         if (!resources->IsRegistered(m_resource))
             resources->RegisterResource(m_resource);
     }
-    m_levelUpSubscription = ExperienceManager::LevelUp.Subscribe([this](int level, int reward) {
-        SetStatus("Level up! Now level " + std::to_string(level + 1) + ", reward " +
-                  std::to_string(reward));
-    });
-    m_xpSubscription = ExperienceManager::XPChanged.Subscribe([this](float) { ShowXP(); });
+    m_levelUpSubscription =
+        ExperienceManager::LevelUp.SubscribeScoped([this](int level, int reward) {
+            SetStatus("Level up! Now level " + std::to_string(level + 1) + ", reward " +
+                      std::to_string(reward));
+        });
+    m_xpSubscription = ExperienceManager::XPChanged.SubscribeScoped([this](float) { ShowXP(); });
     ShowXP();
     SetStatus("Press a button");
 }
 
 void EconomyShowcase::OnDestroy() {
-    if (m_levelUpSubscription != 0)
-        ExperienceManager::LevelUp.Unsubscribe(m_levelUpSubscription);
-    if (m_xpSubscription != 0)
-        ExperienceManager::XPChanged.Unsubscribe(m_xpSubscription);
-    m_levelUpSubscription = m_xpSubscription = 0;
+    m_levelUpSubscription.Reset();
+    m_xpSubscription.Reset();
     BaseBehaviour::OnDestroy();
 }
 

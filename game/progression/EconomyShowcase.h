@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include "host/core/Event.h"
 
 #include "game/framework/boot/BaseBehaviour.h"
 #include "host/core/Ref.h"
@@ -52,8 +53,8 @@ private:
     host::Ref<host::Text> m_status;
     host::Ref<host::Text> m_xpText;
 
-    int m_levelUpSubscription = 0;
-    int m_xpSubscription = 0;
+    host::Subscription m_levelUpSubscription;  // reset in OnDestroy
+    host::Subscription m_xpSubscription;       // reset in OnDestroy
 };
 
 }  // namespace OBGameplay

@@ -40,10 +40,10 @@ void ExperienceWidget::OnCreate() {
                          this);
         m_valueInterpSpeed = 1;
     }
-    m_levelUpSubscription = ExperienceManager::LevelUp.Subscribe(
+    m_levelUpSubscription = ExperienceManager::LevelUp.SubscribeScoped(
         [this](int level, int reward) { HandleLevelUp(level, reward); });
-    m_xpSubscription =
-        ExperienceManager::XPChanged.Subscribe([this](float value) { HandleXPChanged(value); });
+    m_xpSubscription = ExperienceManager::XPChanged.SubscribeScoped(
+        [this](float value) { HandleXPChanged(value); });
     Initialise();
     StartBar();
 }
@@ -54,11 +54,8 @@ void ExperienceWidget::OnEnable() {
 }
 
 void ExperienceWidget::OnDestroy() {
-    if (m_levelUpSubscription != 0)
-        ExperienceManager::LevelUp.Unsubscribe(m_levelUpSubscription);
-    if (m_xpSubscription != 0)
-        ExperienceManager::XPChanged.Unsubscribe(m_xpSubscription);
-    m_levelUpSubscription = m_xpSubscription = 0;
+    m_levelUpSubscription.Reset();
+    m_xpSubscription.Reset();
     BaseBehaviour::OnDestroy();
 }
 

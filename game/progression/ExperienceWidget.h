@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include "host/core/Event.h"
 
 #include "game/framework/boot/BaseBehaviour.h"
 #include "host/core/Ref.h"
@@ -60,8 +61,8 @@ private:
     float m_value = 0;
     float m_followValue = 0;
 
-    int m_levelUpSubscription = 0;
-    int m_xpSubscription = 0;
+    host::Subscription m_levelUpSubscription;  // reset in OnDestroy
+    host::Subscription m_xpSubscription;       // reset in OnDestroy
     host::RoutineHandle m_bar;
     bool m_barStarted = false;
 };

@@ -41,7 +41,7 @@ void ResourcesWidget::OnCreate() {
                          this);
         m_valueInterpSpeed = 1;
     }
-    m_subscription = ResourcesManager::ResourceValueChanged.Subscribe(
+    m_subscription = ResourcesManager::ResourceValueChanged.SubscribeScoped(
         [this](const std::string& id, int64_t value) { OnResourceValueChanged(id, value); });
     const ResourcesManager* manager = ResourcesManager::Instance();
     m_value = manager ? manager->GetResource(m_resource) : 0;
@@ -50,9 +50,7 @@ void ResourcesWidget::OnCreate() {
 }
 
 void ResourcesWidget::OnDestroy() {
-    if (m_subscription != 0)
-        ResourcesManager::ResourceValueChanged.Unsubscribe(m_subscription);
-    m_subscription = 0;
+    m_subscription.Reset();
     RollingCounterWidget::OnDestroy();
 }
 

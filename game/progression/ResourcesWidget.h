@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include "host/core/Event.h"
 
 #include "game/progression/RollingCounterWidget.h"
 #include "host/core/Ref.h"
@@ -36,7 +37,7 @@ private:
     std::string m_resourcePrefix;
     std::string m_resourceSuffix;
     std::string m_resource;
-    int m_subscription = 0;
+    host::Subscription m_subscription;  // reset in OnDestroy
 };
 
 }  // namespace OBGameplay

@@ -26,9 +26,9 @@ void ScoreWidget::Reflect(host::TypeBuilder<ScoreWidget>& type) {
 void ScoreWidget::OnStart() {
     if (m_where == TYPE::GAME) {
         m_scoreSubscription =
-            ScoreManager::ScoreChanged.Subscribe([this](int score) { Show(m_score, score); });
+            ScoreManager::ScoreChanged.SubscribeScoped([this](int score) { Show(m_score, score); });
     }
-    m_placementSubscription = ScoreManager::PlacementChanged.Subscribe([this] { SetUp(); });
+    m_placementSubscription = ScoreManager::PlacementChanged.SubscribeScoped([this] { SetUp(); });
     SetUp();
     m_started = true;
 }
@@ -39,11 +39,8 @@ void ScoreWidget::OnEnable() {
 }
 
 void ScoreWidget::OnDestroy() {
-    if (m_scoreSubscription != 0)
-        ScoreManager::ScoreChanged.Unsubscribe(m_scoreSubscription);
-    if (m_placementSubscription != 0)
-        ScoreManager::PlacementChanged.Unsubscribe(m_placementSubscription);
-    m_scoreSubscription = m_placementSubscription = 0;
+    m_scoreSubscription.Reset();
+    m_placementSubscription.Reset();
     BaseBehaviour::OnDestroy();
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "host/core/Event.h"
 
 #include "game/framework/boot/BaseBehaviour.h"
 #include "host/core/Ref.h"
@@ -50,8 +51,8 @@ private:
     std::vector<host::Ref<host::GameObject>> m_toDisableOnSessionBest;
 
     bool m_started = false;
-    int m_scoreSubscription = 0;
-    int m_placementSubscription = 0;
+    host::Subscription m_scoreSubscription;      // reset in OnDestroy
+    host::Subscription m_placementSubscription;  // reset in OnDestroy
 };
 
 }  // namespace OBGameplay

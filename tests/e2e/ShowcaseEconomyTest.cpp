@@ -115,12 +115,12 @@ Kept ReadKept(const fs::path& dir) {
 
 // Runs the showcase headless on `dir` for 250 frames, with `input` when given.
 e2e::RunResult RunShowcase(const fs::path& dir, const std::optional<fs::path>& input,
-                           const std::string& extra = "") {
+                           const std::string& extra = "", const e2e::ExpectErrors& errors = {}) {
     std::string args = "--scene Showcase-Economy --headless --frames 250 --data-dir " +
                        Quoted(dir) + " --report " + Quoted(dir / "report.json");
     if (input)
         args += " --input " + Quoted(*input);
-    return RunGatehop(args + " " + extra);
+    return RunGatehop(args + " " + extra, errors);
 }
 
 // The first session: coins paid in and spent (the second purchase is refused
@@ -239,7 +239,10 @@ TEST_F(ShowcaseEconomyTest, HostileStoredValuesBootWithTheirDefaultAndTheOthersS
         c.damage(prefs);
         std::ofstream(run / "prefs.json") << prefs.dump(2);
 
-        auto result = RunShowcase(run, Presses(run, "later", kLaterSession));
+        e2e::ExpectErrors errors;
+        if (c.namedInLog)
+            errors = e2e::ExpectErrors({std::string("\"") + c.namedInLog + "\""});
+        auto result = RunShowcase(run, Presses(run, "later", kLaterSession), "", errors);
         ASSERT_EQ(result.exitCode, 0) << result.output;
         EXPECT_EQ(ReadKept(run), c.expected);
         if (c.namedInLog) {

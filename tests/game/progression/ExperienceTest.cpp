@@ -64,7 +64,7 @@ protected:
     }
     static std::string Xp(float value) { return std::to_string(value); }
 
-    int levelUpToken = 0, xpToken = 0;
+    host::EventToken levelUpToken, xpToken;
     std::vector<std::string> events;
 };
 

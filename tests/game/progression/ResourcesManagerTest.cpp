@@ -31,7 +31,7 @@ protected:
     }
     ResourcesManager& Manager() { return *ResourcesManager::Instance(); }
 
-    int token = 0;
+    host::EventToken token;
     std::vector<std::pair<std::string, int64_t>> announced;
     std::vector<std::string> stored;
 };

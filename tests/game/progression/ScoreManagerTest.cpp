@@ -29,7 +29,7 @@ protected:
         Manager().UpdateScores();
     }
 
-    int scoreToken = 0, placementToken = 0;
+    host::EventToken scoreToken, placementToken;
     std::vector<int> scores;
     int placementEvents = 0;
 };

@@ -27,7 +27,7 @@ protected:
     void TearDown() override { SimpleBank::MoneyValueChanged.Unsubscribe(token); }
     SimpleBank& Bank() { return *SimpleBank::Instance(); }
 
-    int token = 0;
+    host::EventToken token;
     std::vector<int64_t> announced;
 };
 
