@@ -8,6 +8,7 @@
 #include "game/framework/boot/SingletonRegistry.h"
 #include "game/level-streaming/LevelStreamingTypes.h"
 #include "game/progression/GameProgressManager.h"
+#include "game/progression/ranking/RankingTypes.h"
 #include "host/data/Reflection.h"
 
 namespace game {
@@ -18,12 +19,14 @@ void RegisterGameTypes() {
     RegisterCoreGameplayTypes();
     RegisterGameFlowTypes();
     host::RegisterComponent<OBGameplay::GameProgressManager>("GameProgressManager");
+    OBGameplay::RegisterRankingTypes();
 }
 
 void StartNewRun() {
     OBCore::SingletonRegistry::ResetForNewRun();
     OBCore::Bootstrap::ResetForNewRun();
     TouchArea::ResetForNewRun();
+    OBGameplay::ResetRankingsForNewRun();
 }
 
 }  // namespace game
