@@ -20,6 +20,7 @@
 #include "game/progression/ScoreManager.h"
 #include "game/progression/ScoreWidget.h"
 #include "game/progression/SimpleBank.h"
+#include "game/progression/ranking/RankingTypes.h"
 #include "host/data/Reflection.h"
 
 namespace game {
@@ -47,12 +48,14 @@ void RegisterGameTypes() {
     host::RegisterComponent<OBGameplay::ExperienceManager>("ExperienceManager");
     host::RegisterComponent<OBGameplay::ExperienceWidget>("ExperienceWidget");
     host::RegisterComponent<OBGameplay::EconomyShowcase>("EconomyShowcase");
+    OBGameplay::RegisterRankingTypes();
 }
 
 void StartNewRun() {
     OBCore::SingletonRegistry::ResetForNewRun();
     OBCore::Bootstrap::ResetForNewRun();
     TouchArea::ResetForNewRun();
+    OBGameplay::ResetRankingsForNewRun();
 }
 
 }  // namespace game
