@@ -26,7 +26,10 @@ FrameEvents WindowBackend::PollEvents(host::PointerInput& pointer,
     const host::WindowEvents ev = m_window.Poll(pointer, listener);
     // The window may have been resized or turned.
     host::DeviceScreen::SetSize(m_window.Width(), m_window.Height());
-    return {.quit = ev.quit, .pauseChanged = ev.pauseChanged, .paused = m_window.Paused()};
+    return {.quit = ev.quit,
+            .pauseChanged = ev.pauseChanged,
+            .paused = m_window.Paused(),
+            .backPresses = ev.backPresses};
 }
 
 void WindowBackend::Idle() {

@@ -489,7 +489,7 @@ bool Preferences::WaitForBackgroundFlush() {
 
 fs::path Preferences::DefaultDataDir() {
     // SDL_GetPrefPath needs no SDL_Init; it creates the folder and ends it with a separator.
-    if (char* pref = SDL_GetPrefPath("Gatehop", "Gatehop")) {
+    if (char* pref = SDL_GetPrefPath("", "Gatehop")) {
         fs::path dir(pref);
         SDL_free(pref);
         if (!dir.has_filename()) {

@@ -77,9 +77,15 @@ Vector2 Window::Centre() const {
     return {static_cast<float>(m_width) * 0.5f, static_cast<float>(m_height) * 0.5f};
 }
 
-void Window::SetPaused(bool paused, WindowEvents& out) {
+void Window::SetPaused(bool paused, WindowEvents& out, PointerInput& pointer) {
     if (paused == m_paused)
         return;
+    if (paused) {
+        // The release would come (if at all) on return, as a jump nobody aimed.
+        pointer.Cancel();
+        m_spaceHeld = false;
+        m_finger = -1;
+    }
     m_paused = paused;
     out.pauseChanged = true;
     out.paused = paused;
@@ -155,6 +161,8 @@ WindowEvents Window::Poll(PointerInput& pointer, PointerListener* listener) {
                     m_fullscreen = !m_fullscreen;
                     SDL_SetWindowFullscreen(m_window,
                                             m_fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+                } else if (e.key.keysym.sym == SDLK_ESCAPE && !e.key.repeat) {
+                    ++out.backPresses;
                 } else if (e.key.keysym.sym == SDLK_SPACE && !e.key.repeat && !pointer.GetHeld()) {
                     m_spaceHeld = true;
                     press(Centre());
@@ -174,22 +182,22 @@ WindowEvents Window::Poll(PointerInput& pointer, PointerListener* listener) {
                     case SDL_WINDOWEVENT_MINIMIZED:
                     case SDL_WINDOWEVENT_HIDDEN:
                     case SDL_WINDOWEVENT_FOCUS_LOST:
-                        SetPaused(true, out);
+                        SetPaused(true, out, pointer);
                         break;
                     case SDL_WINDOWEVENT_RESTORED:
                     case SDL_WINDOWEVENT_SHOWN:
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
-                        SetPaused(false, out);
+                        SetPaused(false, out, pointer);
                         break;
                     default:
                         break;
                 }
                 break;
             case SDL_APP_WILLENTERBACKGROUND:
-                SetPaused(true, out);
+                SetPaused(true, out, pointer);
                 break;
             case SDL_APP_DIDENTERFOREGROUND:
-                SetPaused(false, out);
+                SetPaused(false, out, pointer);
                 break;
             default:
                 break;

@@ -4,8 +4,9 @@
 // size in points). The primary pointer comes from the left mouse button, the
 // first finger of a touch screen, or the space bar (press, hold and release
 // in the middle of the screen, so the game can be played from a keyboard).
-// F11 toggles fullscreen. Minimising, hiding or leaving the window pauses
-// the app; coming back resumes it.
+// F11 toggles fullscreen; Escape is the back key. Minimising, hiding or
+// leaving the window pauses the app and drops a press in progress without a
+// release (so no jump fires on return); coming back resumes it.
 
 #include <chrono>
 #include <cstdint>
@@ -25,6 +26,7 @@ struct WindowEvents {
     bool quit = false;
     bool pauseChanged = false;
     bool paused = false;
+    int backPresses = 0;  // Escape key presses (not repeats)
 };
 
 // Receives each pointer event as it is fed (for input recording).
@@ -70,7 +72,7 @@ public:
 
 private:
     void UpdateSize();
-    void SetPaused(bool paused, WindowEvents& out);
+    void SetPaused(bool paused, WindowEvents& out, PointerInput& pointer);
     Vector2 FromPoints(int x, int y) const;  // window points to pointer pixels
     Vector2 Centre() const;
 
