@@ -104,7 +104,8 @@ bool WriteScreenshot(const host::Engine& engine, int width, int height, const st
 std::unique_ptr<FrameBackend> ChooseBackend(const Options& opt, std::string* error) {
     if (!opt.headless) {
         if (host::Window::DisplayAvailable())
-            return WindowBackend::Open(std::min(opt.width, 540), std::min(opt.height, 960), error);
+            return WindowBackend::Open(opt.sizeGiven ? opt.width : 0,
+                                       opt.sizeGiven ? opt.height : 0, opt.fullscreen, error);
         std::fprintf(stderr, "gatehop: no display found, running headless\n");
     }
     return std::make_unique<HeadlessBackend>(opt.width, opt.height);

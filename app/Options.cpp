@@ -122,9 +122,22 @@ const OptionSpec kOptions[] = {
      .needs = "a folder"},
     {.name = "--size",
      .value = "WxH",
-     .help = "screen size (headless default 720x1280)",
+     .help = "screen size (headless default 720x1280; a window: 90% of the\n"
+             "screen's height, portrait)",
      .read = [](Options& o, const std::string& v) -> const char* {
+         o.sizeGiven = true;
          return ParseSize(v, o.width, o.height) ? nullptr : "WIDTHxHEIGHT between 16 and 16384";
+     }},
+    {.name = "--fullscreen",
+     .value = "",
+     .help = "start the window fullscreen (F11 switches)",
+     .read = Switch<&Options::fullscreen>},
+    {.name = "--windowed",
+     .value = "",
+     .help = "start in a window (the default)",
+     .read = [](Options& o, const std::string&) -> const char* {
+         o.fullscreen = false;
+         return nullptr;
      }},
     {.name = "--report",
      .value = "FILE",

@@ -5,9 +5,10 @@
 
 namespace gatehop {
 
-std::unique_ptr<WindowBackend> WindowBackend::Open(int width, int height, std::string* error) {
+std::unique_ptr<WindowBackend> WindowBackend::Open(int width, int height, bool fullscreen,
+                                                   std::string* error) {
     std::unique_ptr<WindowBackend> backend(new WindowBackend());
-    if (!backend->m_window.Open("Gatehop", width, height)) {
+    if (!backend->m_window.Open("Gatehop", width, height, fullscreen)) {
         if (error)
             *error = backend->m_window.LastError();
         return nullptr;

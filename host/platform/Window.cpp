@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -21,14 +23,39 @@ bool Window::DisplayAvailable() {
     return (x11 && *x11) || (wayland && *wayland);
 }
 
-bool Window::Open(const std::string& title, int width, int height) {
+Vector2 Window::FitToDisplay(int width, int height, int usableWidth, int usableHeight) {
+    constexpr float kShare = 0.9f;  // of the usable area: the title bar and edges stay on screen
+    const float maxW = std::max(1.0f, kShare * static_cast<float>(usableWidth));
+    const float maxH = std::max(1.0f, kShare * static_cast<float>(usableHeight));
+    float w = static_cast<float>(width), h = static_cast<float>(height);
+    if (width <= 0 || height <= 0) {
+        h = maxH;
+        w = h * 9.0f / 16.0f;
+    }
+    const float scale = std::min({1.0f, maxW / w, maxH / h});
+    return {std::max(1.0f, std::floor(w * scale)), std::max(1.0f, std::floor(h * scale))};
+}
+
+bool Window::Open(const std::string& title, int width, int height, bool fullscreen) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         m_error = std::string("the video system could not start: ") + SDL_GetError();
         return false;
     }
     m_videoStarted = true;
+    SDL_Rect usable{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) {
+        usable.w = width > 0 ? width : 540;  // no display size known: as asked, or 540x960
+        usable.h = height > 0 ? height : 960;
+        usable.w = static_cast<int>(static_cast<float>(usable.w) / 0.9f) + 1;
+        usable.h = static_cast<int>(static_cast<float>(usable.h) / 0.9f) + 1;
+    }
+    const Vector2 size = FitToDisplay(width, height, usable.w, usable.h);
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (fullscreen)
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    m_fullscreen = fullscreen;
     m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                                static_cast<int>(size.x), static_cast<int>(size.y), flags);
     if (!m_window) {
         m_error = std::string("the window could not be opened: ") + SDL_GetError();
         return false;

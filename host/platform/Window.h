@@ -44,9 +44,11 @@ public:
     Window& operator=(const Window&) = delete;
 
     // Opens a resizable window of `width` x `height` points with an
-    // accelerated renderer (vsync where available; software otherwise). False
-    // when it cannot, with the cause in LastError().
-    bool Open(const std::string& title, int width, int height);
+    // accelerated renderer (vsync where available; software otherwise). The
+    // size is scaled down, keeping its shape, to at most 90% of the display's
+    // usable area; 0 x 0 picks a portrait 9:16 window of 90% of the usable
+    // height. False when it cannot, with the cause in LastError().
+    bool Open(const std::string& title, int width, int height, bool fullscreen = false);
     const std::string& LastError() const { return m_error; }
 
     // Feeds pointer events into `pointer` (pixels, origin bottom left).
@@ -69,6 +71,9 @@ public:
 
     // Whether a display is reachable (X11 or Wayland variables, not the dummy driver).
     static bool DisplayAvailable();
+    // The window size in points for `width` x `height` on a usable display area of
+    // `usableWidth` x `usableHeight` (see Open).
+    static Vector2 FitToDisplay(int width, int height, int usableWidth, int usableHeight);
 
 private:
     void UpdateSize();
