@@ -4,9 +4,11 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
+#include "app/AssetsLocation.h"
 #include "app/FrameBackend.h"
 #include "app/GameSession.h"
 #include "app/HeadlessBackend.h"
@@ -17,9 +19,12 @@
 #include "app/Report.h"
 #include "app/WindowBackend.h"
 #include "game/autoplay/AutoPlayer.h"
+#include "game/framework/ui/PopUpPause.h"
+#include "host/audio/AudioClip.h"
 #include "host/audio/AudioSystem.h"
 #include "host/core/Log.h"
 #include "host/core/Random.h"
+#include "host/data/DataFiles.h"
 #include "host/platform/DataDirLock.h"
 #include "host/platform/InputScript.h"
 #include "host/platform/Preferences.h"
@@ -100,7 +105,8 @@ bool WriteScreenshot(const host::Engine& engine, int width, int height, const st
 std::unique_ptr<FrameBackend> ChooseBackend(const Options& opt, std::string* error) {
     if (!opt.headless) {
         if (host::Window::DisplayAvailable())
-            return WindowBackend::Open(std::min(opt.width, 540), std::min(opt.height, 960), error);
+            return WindowBackend::Open(opt.sizeGiven ? opt.width : 0,
+                                       opt.sizeGiven ? opt.height : 0, opt.fullscreen, error);
         std::fprintf(stderr, "gatehop: no display found, running headless\n");
     }
     return std::make_unique<HeadlessBackend>(opt.width, opt.height);
@@ -118,6 +124,13 @@ SessionConfig BootConfig(const Options& opt, const FrameBackend& backend) {
     config.height = backend.Height();
     host::DeviceScreen::SetSize(config.width, config.height);
     return config;
+}
+
+host::InputEvent AppEvent(int frame, host::InputEvent::Type type) {
+    host::InputEvent e;
+    e.frame = frame;
+    e.type = type;
+    return e;
 }
 
 // One run of the game over a backend: the session, what feeds its pointer (a replay or the
@@ -147,15 +160,23 @@ public:
             const FrameEvents ev = m_backend.PollEvents(engine.Pointer(), &m_recorder);
             if (ev.quit)
                 break;
+            const int frame = static_cast<int>(engine.GetTime().frameCount + 1);
             if (ev.pauseChanged) {
                 engine.SendAppPause(ev.paused);
                 m_session.Audio().SetPaused(ev.paused);  // the output holds while the app is away
+                if (ev.paused) {
+                    OBUserInterface::PopUpPause::HandleAppAway();
+                    m_recorder.Add(AppEvent(frame, host::InputEvent::Type::Away));
+                }
             }
             if (ev.paused) {
                 m_backend.Idle();  // frame steps stop while the app is away
                 continue;
             }
-            const int frame = static_cast<int>(engine.GetTime().frameCount + 1);
+            for (int i = 0; i < ev.backPresses; ++i) {
+                OBUserInterface::PopUpPause::HandleBackKey();
+                m_recorder.Add(AppEvent(frame, host::InputEvent::Type::Back));
+            }
             const float dt = m_backend.FrameTime();
             FeedPointer(frame);
             const auto start = std::chrono::steady_clock::now();
@@ -204,8 +225,16 @@ private:
         const host::Vector2 screen{static_cast<float>(m_backend.Width()),
                                    static_cast<float>(m_backend.Height())};
         if (m_replay) {
-            m_replay->Apply(frame, engine.Pointer(), screen);
+            const host::ScriptedAppEvents app = m_replay->Apply(frame, engine.Pointer(), screen);
             m_recorder.CopyFrame(*m_replay, frame);
+            for (int i = 0; i < app.aways; ++i) {
+                // Away and back before this frame, as a window losing focus for a while.
+                engine.SendAppPause(true);
+                OBUserInterface::PopUpPause::HandleAppAway();
+                engine.SendAppPause(false);
+            }
+            for (int i = 0; i < app.backPresses; ++i)
+                OBUserInterface::PopUpPause::HandleBackKey();
         }
         if (m_player) {
             const auto events = m_player->EventsFor(frame);
@@ -270,6 +299,24 @@ private:
     bool m_outputFailed = false;
 };
 
+// Points the host at the assets found for this run; false (with where it looked, on
+// stderr) when there are none.
+bool UseAssets(const AssetsSearch& search) {
+    if (!search.found) {
+        std::string message = "no game assets found; looked in:";
+        for (const std::string& place : search.looked)
+            message += "\n  " + place;
+        message +=
+            "\nInstall the game, or name its assets folder with --assets-dir DIR or "
+            "GATEHOP_ASSETS_DIR.";
+        FailRun(message);
+        return false;
+    }
+    host::SetAssetsRoot(search.found->root);
+    host::AudioClip::SetGeneratedDirectory(search.found->audio);
+    return true;
+}
+
 }  // namespace
 
 int RunApp(int argc, char** argv) {
@@ -277,10 +324,23 @@ int RunApp(int argc, char** argv) {
     if (!parsed.error.empty())
         return FailUsage(parsed.error);
     const Options& opt = parsed.options;
-    if (opt.help) {
-        std::fputs(UsageText().c_str(), stdout);
+    if (opt.version) {
+        std::fputs(VersionText().c_str(), stdout);
         return 0;
     }
+    const AssetsSearch assets =
+        FindAssets(opt.assetsDir, std::getenv("GATEHOP_ASSETS_DIR"), ExecutablePath(argv[0]));
+    if (opt.help) {
+        const std::string dataDir =
+            opt.dataDir.empty() ? host::Preferences::DefaultDataDir().string() : opt.dataDir;
+        std::fputs(UsageText().c_str(), stdout);
+        std::fputs(FoldersText(dataDir, assets.found ? assets.found->root.string() : "(none found)")
+                       .c_str(),
+                   stdout);
+        return 0;
+    }
+    if (!UseAssets(assets))
+        return kExitFailed;
     if (opt.checkLevels)
         return RunLevelCheck(opt);
 

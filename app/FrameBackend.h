@@ -20,6 +20,7 @@ struct FrameEvents {
     bool quit = false;          // the player closed the window: the run ends
     bool pauseChanged = false;  // the app went away or came back
     bool paused = false;        // the app is away: no frame is stepped
+    int backPresses = 0;        // the back key (Escape) was pressed so often
 };
 
 class FrameBackend {

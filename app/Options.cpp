@@ -116,11 +116,29 @@ const OptionSpec kOptions[] = {
      .value = "DIR",
      .help = "where prefs.json lives (default: the user's data folder)",
      .read = Text<&Options::dataDir>},
+    {.name = "--assets-dir",
+     .value = "DIR",
+     .help = "the game's assets (default: beside the executable)",
+     .read = Text<&Options::assetsDir>,
+     .needs = "a folder"},
     {.name = "--size",
      .value = "WxH",
-     .help = "screen size (headless default 720x1280)",
+     .help = "screen size (headless default 720x1280; a window: 90% of the\n"
+             "screen's height, portrait)",
      .read = [](Options& o, const std::string& v) -> const char* {
+         o.sizeGiven = true;
          return ParseSize(v, o.width, o.height) ? nullptr : "WIDTHxHEIGHT between 16 and 16384";
+     }},
+    {.name = "--fullscreen",
+     .value = "",
+     .help = "start the window fullscreen (F11 switches)",
+     .read = Switch<&Options::fullscreen>},
+    {.name = "--windowed",
+     .value = "",
+     .help = "start in a window (the default)",
+     .read = [](Options& o, const std::string&) -> const char* {
+         o.fullscreen = false;
+         return nullptr;
      }},
     {.name = "--report",
      .value = "FILE",
@@ -148,6 +166,10 @@ const OptionSpec kOptions[] = {
      .value = "NAME",
      .help = "first scene to load (default Boot)",
      .read = Text<&Options::scene>},
+    {.name = "--version",
+     .value = "",
+     .help = "show the version",
+     .read = Switch<&Options::version>},
     {.name = "--help",
      .value = "",
      .help = "show this text",
@@ -158,13 +180,23 @@ const OptionSpec kOptions[] = {
 constexpr std::string_view kUsageHead = "usage: gatehop [options]\n";
 constexpr std::string_view kNoOptions = "(no options)";
 constexpr std::string_view kNoOptionsHelp = "play in a window; headless when there is no display";
+constexpr std::string_view kControls =
+    "\n"
+    "controls: hold the left mouse button, a finger or Space to charge a jump,\n"
+    "release to jump; Escape pauses (and closes a popup, or goes back); F11\n"
+    "switches fullscreen\n"
+    "\n"
+    "files: progress is saved in prefs.json in the data folder (--data-dir, else\n"
+    "the user's data folder); the assets come from --assets-dir, else\n"
+    "GATEHOP_ASSETS_DIR, else ../share/gatehop beside the executable\n";
 constexpr std::string_view kExitCodes =
     "\n"
     "exit codes: 0 the run ended normally (its frames done, the window closed, or\n"
     "SIGINT, SIGTERM, SIGHUP or SIGQUIT: the quit handling runs first); 1 the run\n"
     "failed (no window, the first scene could not be loaded, no save reached the\n"
-    "disk, an output could not be written, a level not passed); 2 a bad command\n"
-    "line, an unreadable --input or an output path that cannot be written\n";
+    "disk, an output could not be written, a level not passed, no assets found);\n"
+    "2 a bad command line, an unreadable --input or an output path that cannot be\n"
+    "written\n";
 
 // The option as the usage text shows it: "--help, -h", "--frames N".
 std::string Synopsis(const OptionSpec& o) {
@@ -216,8 +248,21 @@ std::string UsageText() {
     AppendRow(out, kNoOptions, kNoOptionsHelp, column);
     for (const OptionSpec& o : kOptions)
         AppendRow(out, Synopsis(o), o.help, column);
+    out += kControls;
     out += kExitCodes;
     return out;
+}
+
+std::string FoldersText(const std::string& dataDir, const std::string& assetsDir) {
+    return "\nthis machine: data folder " + dataDir + "\n              assets " + assetsDir + "\n";
+}
+
+std::string VersionText() {
+#ifdef GATEHOP_VERSION
+    return std::string("gatehop ") + GATEHOP_VERSION + "\n";
+#else
+    return "gatehop (unknown version)\n";
+#endif
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {

@@ -16,14 +16,18 @@ namespace gatehop {
 struct Options {
     bool headless = false;
     bool help = false;
+    bool version = false;
     int64_t frames = -1;  // -1: run until quit
     std::string inputFile;
     std::string recordInputFile;
     std::optional<int32_t> seed;
     std::optional<int32_t> startLevel;  // testers: start at this level index
     std::string dataDir;                // empty: the user's data folder
+    std::string assetsDir;              // empty: found beside the executable
     int width = 720;
     int height = 1280;
+    bool sizeGiven = false;   // --size: otherwise a window is sized for the display
+    bool fullscreen = false;  // --fullscreen (--windowed clears it)
     std::string reportFile;
     std::string screenshotFile;    // PNG of the screen after frame screenshotFrame
     int64_t screenshotFrame = -1;  // -1: after the last frame
@@ -57,7 +61,12 @@ struct ParseResult {
 
 // Parses argv (without the program name). Never exits; errors come back as text.
 ParseResult ParseOptions(const std::vector<std::string>& args);
-// The --help text: a line per option of the table, then the exit codes.
+// The --help text: a line per option of the table, the controls, where things are
+// kept, then the exit codes.
 std::string UsageText();
+// The --help lines that name this machine's folders (after UsageText).
+std::string FoldersText(const std::string& dataDir, const std::string& assetsDir);
+// The --version line.
+std::string VersionText();
 
 }  // namespace gatehop

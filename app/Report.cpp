@@ -7,6 +7,7 @@
 #include "app/StateHash.h"
 #include "game/core-gameplay/GameManager.h"
 #include "game/core-gameplay/IntensityManager.h"
+#include "game/framework/ui/PopUpBase.h"
 #include "game/framework/ui/ScreenManager.h"
 #include "game/progression/GameProgressManager.h"
 #include "host/core/Engine.h"
@@ -42,6 +43,13 @@ std::string BuildReport(const GameSession& session, const FrameTimes& times) {
     j["intensity"] = intensity ? intensity->IntensityLevel() : 0;
     const auto* screens = OBUserInterface::ScreenManager::ExistingInstance();
     j["screens"] = screens ? screens->GetScreenStackPaths() : std::vector<std::string>{};
+    std::vector<std::string> popups;  // open ones, in creation order
+    for (const OBCore::PopUpBase* popup : engine.FindObjectsOfType<OBCore::PopUpBase>()) {
+        if (!popup->IsClosing())
+            popups.push_back(popup->GetGameObject().GetName());
+    }
+    j["popups"] = popups;
+    j["timeScale"] = engine.GetTime().timeScale;
     j["loadedScenes"] = session.LoadedSceneNames();
     j["gameObjects"] = engine.LiveObjectCount();
     j["maxFrameMs"] = times.MaxMs();

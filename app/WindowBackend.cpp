@@ -5,9 +5,10 @@
 
 namespace gatehop {
 
-std::unique_ptr<WindowBackend> WindowBackend::Open(int width, int height, std::string* error) {
+std::unique_ptr<WindowBackend> WindowBackend::Open(int width, int height, bool fullscreen,
+                                                   std::string* error) {
     std::unique_ptr<WindowBackend> backend(new WindowBackend());
-    if (!backend->m_window.Open("Gatehop", width, height)) {
+    if (!backend->m_window.Open("Gatehop", width, height, fullscreen)) {
         if (error)
             *error = backend->m_window.LastError();
         return nullptr;
@@ -26,7 +27,10 @@ FrameEvents WindowBackend::PollEvents(host::PointerInput& pointer,
     const host::WindowEvents ev = m_window.Poll(pointer, listener);
     // The window may have been resized or turned.
     host::DeviceScreen::SetSize(m_window.Width(), m_window.Height());
-    return {.quit = ev.quit, .pauseChanged = ev.pauseChanged, .paused = m_window.Paused()};
+    return {.quit = ev.quit,
+            .pauseChanged = ev.pauseChanged,
+            .paused = m_window.Paused(),
+            .backPresses = ev.backPresses};
 }
 
 void WindowBackend::Idle() {

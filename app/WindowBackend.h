@@ -14,9 +14,11 @@ namespace gatehop {
 
 class WindowBackend final : public FrameBackend {
 public:
-    // Opens a window of at most `width` x `height` points; null with the cause in
+    // Opens a window of `width` x `height` points fitted to the display (0 x 0: a
+    // portrait window for the display), fullscreen when asked; null with the cause in
     // `*error` when it cannot.
-    static std::unique_ptr<WindowBackend> Open(int width, int height, std::string* error);
+    static std::unique_ptr<WindowBackend> Open(int width, int height, bool fullscreen,
+                                               std::string* error);
 
     int Width() const override { return m_window.Width(); }
     int Height() const override { return m_window.Height(); }

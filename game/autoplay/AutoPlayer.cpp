@@ -98,6 +98,9 @@ void ApplyEvents(const std::vector<host::InputEvent>& events, host::PointerInput
             case host::InputEvent::Type::Move:
                 pointer.Move(at);
                 break;
+            case host::InputEvent::Type::Back:
+            case host::InputEvent::Type::Away:
+                break;  // the player only presses and releases
         }
     }
 }

@@ -12,6 +12,7 @@
 #include "game/core-gameplay/ThrowAim.h"
 #include "game/framework/audio/AudioSoundList.h"
 #include "game/framework/audio/ProjectAudioChannels.h"
+#include "game/framework/ui/PopUpPause.h"
 #include "host/anim/Animator.h"
 #include "host/core/Engine.h"
 #include "host/core/GameObject.h"
@@ -68,6 +69,11 @@ void Character::OnInput(TouchArea::PressType press) {
 void Character::OnUpdate() {
     if (m_killed || m_jumping || !m_chargingJump)
         return;
+    // The pause popup took the press away: the charge ends without a jump.
+    if (OBUserInterface::PopUpPause::Current()) {
+        CancelCharge();
+        return;
+    }
     const host::PointerInput& pointer = GetGameObject().GetEngine().Pointer();
     if (pointer.GetDown()) {
         if (m_dottedLine)
@@ -114,6 +120,23 @@ void Character::Release() {
         m_rigidbody->SetVelocity({0, speed, 0});
     m_lastLaunchSpeed = speed;
     m_jumpForce = 0;
+}
+
+void Character::OnAppPause(bool paused) {
+    if (paused && m_chargingJump && !m_jumping && !m_killed)
+        CancelCharge();
+}
+
+// Back to standing as before the press: the aim hidden, the charge dropped.
+void Character::CancelCharge() {
+    m_chargingJump = false;
+    m_jumpForce = 0;
+    if (m_dottedLine)
+        m_dottedLine->GetGameObject().SetActive(false);
+    if (m_throwable)
+        m_throwable->GetGameObject().SetActive(false);
+    ResetCharacterMaterials();
+    PlayAnimation(m_idleAnim, 0.125f);
 }
 
 void Character::OnContactBegin(const host::ContactInfo& contact) {

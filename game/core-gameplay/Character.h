@@ -79,6 +79,8 @@ protected:
     void OnDestroy() override;
     void OnUpdate() override;
     void OnContactBegin(const host::ContactInfo& contact) override;
+    // The app going away cancels a charge in progress: no jump fires on return.
+    void OnAppPause(bool paused) override;
 
     std::string m_idleAnim;
     std::string m_preJumpAnim;
@@ -93,6 +95,7 @@ private:
     void OnInput(TouchArea::PressType press);
     void Charge();
     void Release();
+    void CancelCharge();
     void EndOfJump(Gate* gate);
     void HitHead();
     void Die();

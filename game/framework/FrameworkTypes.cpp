@@ -10,6 +10,7 @@
 #include "game/framework/save/SaveTypes.h"
 #include "game/framework/services/AppDelegateLoudspeaker.h"
 #include "game/framework/services/DeviceSettingsManager.h"
+#include "game/framework/ui/PopUpPause.h"
 #include "game/framework/ui/PopUpSettings.h"
 #include "game/framework/ui/UiFrameworkTypes.h"
 #include "host/data/Reflection.h"
@@ -28,6 +29,7 @@ void RegisterFrameworkTypes() {
     host::RegisterComponent<OBGameplay::Analytics>("Analytics");
     host::RegisterComponent<OBGameplay::AndroidAdIcon>("AndroidAdIcon");
     host::RegisterComponent<OBUserInterface::PopUpSettings>("PopUpSettings");
+    host::RegisterComponent<OBUserInterface::PopUpPause>("PopUpPause");
     host::RegisterComponent<OBCore::AppDelegateLoudspeaker>("AppDelegateLoudspeaker");
     host::RegisterComponent<OBCore::DeviceSettingsManager>("DeviceSettingsManager");
 }

@@ -54,12 +54,23 @@ AudioClipPtr AudioClip::Load(const std::filesystem::path& path) {
                                        std::move(wav.samples));
 }
 
-std::filesystem::path AudioClip::GeneratedDirectory() {
+namespace {
+std::filesystem::path& GeneratedStorage() {
 #ifdef GATEHOP_GENERATED_AUDIO_DIR
-    return GATEHOP_GENERATED_AUDIO_DIR;
+    static std::filesystem::path dir = GATEHOP_GENERATED_AUDIO_DIR;
 #else
-    return "assets/audio";
+    static std::filesystem::path dir = "assets/audio";
 #endif
+    return dir;
+}
+}  // namespace
+
+std::filesystem::path AudioClip::GeneratedDirectory() {
+    return GeneratedStorage();
+}
+
+void AudioClip::SetGeneratedDirectory(std::filesystem::path dir) {
+    GeneratedStorage() = std::move(dir);
 }
 
 AudioClipPtr AudioClip::LoadGenerated(std::string_view name) {

@@ -36,8 +36,10 @@ public:
     static AudioClipPtr Load(const std::filesystem::path& path);
     // Loads `<name>.wav` from the folder the build renders the scores into.
     static AudioClipPtr LoadGenerated(std::string_view name);
-    // The folder the build renders the scores into.
+    // The folder the rendered scores are read from: the one set last, else the build's.
     static std::filesystem::path GeneratedDirectory();
+    // Reads the rendered scores from `dir` from now on (an installed game's own folder).
+    static void SetGeneratedDirectory(std::filesystem::path dir);
     // A clip from interleaved float samples in -1..1. `channels` other than
     // 1 or 2, or a `frequency` that is not positive, fail a host check (none).
     static AudioClipPtr Create(std::string name, int channels, int frequency,

@@ -41,6 +41,8 @@ std::string Shown(const Json& value) {
     return text;
 }
 
+constexpr const char* kTypeNames = "\"down\", \"up\", \"move\", \"back\" or \"away\"";
+
 const char* TypeName(InputEvent::Type type) {
     switch (type) {
         case InputEvent::Type::Down:
@@ -49,6 +51,10 @@ const char* TypeName(InputEvent::Type type) {
             return "up";
         case InputEvent::Type::Move:
             return "move";
+        case InputEvent::Type::Back:
+            return "back";
+        case InputEvent::Type::Away:
+            return "away";
     }
     return "?";
 }
@@ -129,7 +135,7 @@ std::optional<std::vector<InputEvent>> ParseEvents(std::string_view text, std::s
 
         auto type = item.find("type");
         if (type == item.end()) {
-            problem = where + ".type: missing (expected \"down\", \"up\" or \"move\")";
+            problem = where + ".type: missing (expected " + kTypeNames + ")";
             return std::nullopt;
         }
         const std::string* name =
@@ -140,14 +146,24 @@ std::optional<std::vector<InputEvent>> ParseEvents(std::string_view text, std::s
             event.type = InputEvent::Type::Up;
         } else if (name && *name == "move") {
             event.type = InputEvent::Type::Move;
+        } else if (name && *name == "back") {
+            event.type = InputEvent::Type::Back;
+        } else if (name && *name == "away") {
+            event.type = InputEvent::Type::Away;
         } else {
-            problem = where + ".type: expected \"down\", \"up\" or \"move\", got " + Shown(*type);
+            problem = where + ".type: expected " + kTypeNames + ", got " + Shown(*type);
             return std::nullopt;
         }
 
         const bool hasX = item.contains("x");
         const bool hasY = item.contains("y");
-        if (event.type != InputEvent::Type::Up || hasX || hasY) {
+        if (event.type == InputEvent::Type::Back || event.type == InputEvent::Type::Away) {
+            if (hasX || hasY) {
+                problem = where + "." + (hasX ? "x" : "y") + ": a \"" + TypeName(event.type) +
+                          "\" event has no position";
+                return std::nullopt;
+            }
+        } else if (event.type != InputEvent::Type::Up || hasX || hasY) {
             const char* missing = !hasX ? "x" : (!hasY ? "y" : nullptr);
             if (missing) {
                 problem =
@@ -194,7 +210,8 @@ std::optional<InputScript> InputScript::Parse(std::string_view json, std::string
     return script;
 }
 
-void InputScript::Apply(int frame, PointerInput& input, Vector2 screenSize) const {
+ScriptedAppEvents InputScript::Apply(int frame, PointerInput& input, Vector2 screenSize) const {
+    ScriptedAppEvents app;
     // Events before the cursor are all of earlier frames unless the caller went back (or
     // repeated a frame); then search from the start.
     if (m_cursor > m_events.size() || (m_cursor > 0 && m_events[m_cursor - 1].frame >= frame)) {
@@ -219,16 +236,26 @@ void InputScript::Apply(int frame, PointerInput& input, Vector2 screenSize) cons
             case InputEvent::Type::Move:
                 input.Move(pos);
                 break;
+            case InputEvent::Type::Back:
+                ++app.backPresses;
+                break;
+            case InputEvent::Type::Away:
+                input.Cancel();
+                ++app.aways;
+                break;
         }
     }
     m_cursor = static_cast<std::size_t>(it - m_events.begin());
+    return app;
 }
 
 void InputScript::Add(InputEvent event) {
     auto clamp01 = [](float v) { return v >= 0.0f ? (v <= 1.0f ? v : 1.0f) : 0.0f; };  // NaN: 0
     event.frame = std::max(event.frame, 0);
-    if (event.type != InputEvent::Type::Up) {
+    if (event.type == InputEvent::Type::Down || event.type == InputEvent::Type::Move) {
         event.hasPosition = true;
+    } else if (event.type != InputEvent::Type::Up) {
+        event.hasPosition = false;
     }
     if (event.hasPosition) {
         event.x = clamp01(event.x);

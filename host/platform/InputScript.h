@@ -6,7 +6,10 @@
 //               {"frame": 75, "type": "up"}]}
 // "type" is "down", "up" or "move"; x and y are fractions of the screen in
 // [0, 1], origin at the bottom left, required for down and move and optional
-// for up. Frames never go backwards; events of one frame apply in file order.
+// for up. Two events of the app carry no position: "back" (the back key,
+// Escape) and "away" (the app goes away and comes back before the frame, as
+// a window losing and regaining focus: a press in progress is dropped).
+// Frames never go backwards; events of one frame apply in file order.
 
 #include <cstddef>
 #include <filesystem>
@@ -23,14 +26,20 @@ class PointerInput;
 
 // One pointer event of a script.
 struct InputEvent {
-    enum class Type { Down, Up, Move };
+    enum class Type { Down, Up, Move, Back, Away };
 
     int frame = 0;  // frame index, >= 0
     Type type = Type::Down;
     float x = 0, y = 0;        // fractions of the screen in [0, 1]; 0, 0 without a position
-    bool hasPosition = false;  // always true for Down and Move; optional for Up
+    bool hasPosition = false;  // always true for Down and Move; optional for Up; never else
 
     bool operator==(const InputEvent&) const = default;
+};
+
+// The app's events of one scripted frame, for the caller to act on.
+struct ScriptedAppEvents {
+    int backPresses = 0;
+    int aways = 0;  // the pointer input has already dropped its press for each
 };
 
 class InputScript {
@@ -48,12 +57,14 @@ public:
     // pixels. Meant to be called once per frame with rising frames: a cursor makes each call
     // cost O(log n + events of that frame); events of frames never asked are not applied.
     // Asking an earlier or the same frame again seeks back and feeds its events again.
-    // Not thread-safe: every caller of one script shares its cursor.
-    void Apply(int frame, PointerInput& input, Vector2 screenSize) const;
+    // Not thread-safe: every caller of one script shares its cursor. The app's events of
+    // the frame come back counted.
+    ScriptedAppEvents Apply(int frame, PointerInput& input, Vector2 screenSize) const;
 
     // Appends a recorded event, after every event of the same or an earlier frame. Positions
     // outside the screen are clamped to its edge ([0, 1]), frames below 0 raised to 0; Down
-    // and Move always carry a position; an Up without one is stored as 0, 0.
+    // and Move always carry a position; an Up without one is stored as 0, 0, as are Back
+    // and Away, which never carry one.
     void Add(InputEvent event);
     // Every event, in frame order.
     const std::vector<InputEvent>& Events() const { return m_events; }

@@ -29,6 +29,11 @@ void PointerInput::Release() {
     Release(m_position);
 }
 
+void PointerInput::Cancel() {
+    m_held = false;
+    m_down = false;
+}
+
 void PointerInput::Move(Vector2 pos) {
     m_position = pos;
 }

@@ -19,6 +19,9 @@ public:
     void Release(Vector2 pos);
     // The pointer went up at its last position. Ignored while not held.
     void Release();
+    // Drops a press without a release (the app lost the pointer): no longer held, and
+    // no up follows; a down of this frame is taken back.
+    void Cancel();
     // The pointer moved to `pos`, held or not.
     void Move(Vector2 pos);
 

@@ -846,12 +846,18 @@ bool Preferences::WaitForBackgroundFlush() {
 
 fs::path Preferences::DefaultDataDir() {
     // SDL_GetPrefPath needs no SDL_Init; it creates the folder and ends it with a separator.
-    if (char* pref = SDL_GetPrefPath("Gatehop", "Gatehop")) {
+    if (char* pref = SDL_GetPrefPath("", "Gatehop")) {
         fs::path dir(pref);
         SDL_free(pref);
         if (!dir.has_filename()) {
             dir = dir.parent_path();
         }
+        // Earlier builds saved in "Gatehop/Gatehop" inside the same parent: a player who
+        // has progress only there keeps playing on it rather than starting over.
+        const fs::path earlier = dir / "Gatehop";
+        std::error_code ec;
+        if (!fs::exists(dir / "prefs.json", ec) && fs::is_regular_file(earlier / "prefs.json", ec))
+            return earlier;
         return dir;
     }
     Log::Warning(std::string("Preferences: the system gives no user data folder (") +

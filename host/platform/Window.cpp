@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -21,14 +23,39 @@ bool Window::DisplayAvailable() {
     return (x11 && *x11) || (wayland && *wayland);
 }
 
-bool Window::Open(const std::string& title, int width, int height) {
+Vector2 Window::FitToDisplay(int width, int height, int usableWidth, int usableHeight) {
+    constexpr float kShare = 0.9f;  // of the usable area: the title bar and edges stay on screen
+    const float maxW = std::max(1.0f, kShare * static_cast<float>(usableWidth));
+    const float maxH = std::max(1.0f, kShare * static_cast<float>(usableHeight));
+    float w = static_cast<float>(width), h = static_cast<float>(height);
+    if (width <= 0 || height <= 0) {
+        h = maxH;
+        w = h * 9.0f / 16.0f;
+    }
+    const float scale = std::min({1.0f, maxW / w, maxH / h});
+    return {std::max(1.0f, std::floor(w * scale)), std::max(1.0f, std::floor(h * scale))};
+}
+
+bool Window::Open(const std::string& title, int width, int height, bool fullscreen) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         m_error = std::string("the video system could not start: ") + SDL_GetError();
         return false;
     }
     m_videoStarted = true;
+    SDL_Rect usable{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) {
+        usable.w = width > 0 ? width : 540;  // no display size known: as asked, or 540x960
+        usable.h = height > 0 ? height : 960;
+        usable.w = static_cast<int>(static_cast<float>(usable.w) / 0.9f) + 1;
+        usable.h = static_cast<int>(static_cast<float>(usable.h) / 0.9f) + 1;
+    }
+    const Vector2 size = FitToDisplay(width, height, usable.w, usable.h);
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (fullscreen)
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    m_fullscreen = fullscreen;
     m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                                static_cast<int>(size.x), static_cast<int>(size.y), flags);
     if (!m_window) {
         m_error = std::string("the window could not be opened: ") + SDL_GetError();
         return false;
@@ -77,9 +104,15 @@ Vector2 Window::Centre() const {
     return {static_cast<float>(m_width) * 0.5f, static_cast<float>(m_height) * 0.5f};
 }
 
-void Window::SetPaused(bool paused, WindowEvents& out) {
+void Window::SetPaused(bool paused, WindowEvents& out, PointerInput& pointer) {
     if (paused == m_paused)
         return;
+    if (paused) {
+        // The release would come (if at all) on return, as a jump nobody aimed.
+        pointer.Cancel();
+        m_spaceHeld = false;
+        m_finger = -1;
+    }
     m_paused = paused;
     out.pauseChanged = true;
     out.paused = paused;
@@ -155,6 +188,8 @@ WindowEvents Window::Poll(PointerInput& pointer, PointerListener* listener) {
                     m_fullscreen = !m_fullscreen;
                     SDL_SetWindowFullscreen(m_window,
                                             m_fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+                } else if (e.key.keysym.sym == SDLK_ESCAPE && !e.key.repeat) {
+                    ++out.backPresses;
                 } else if (e.key.keysym.sym == SDLK_SPACE && !e.key.repeat && !pointer.GetHeld()) {
                     m_spaceHeld = true;
                     press(Centre());
@@ -174,22 +209,22 @@ WindowEvents Window::Poll(PointerInput& pointer, PointerListener* listener) {
                     case SDL_WINDOWEVENT_MINIMIZED:
                     case SDL_WINDOWEVENT_HIDDEN:
                     case SDL_WINDOWEVENT_FOCUS_LOST:
-                        SetPaused(true, out);
+                        SetPaused(true, out, pointer);
                         break;
                     case SDL_WINDOWEVENT_RESTORED:
                     case SDL_WINDOWEVENT_SHOWN:
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
-                        SetPaused(false, out);
+                        SetPaused(false, out, pointer);
                         break;
                     default:
                         break;
                 }
                 break;
             case SDL_APP_WILLENTERBACKGROUND:
-                SetPaused(true, out);
+                SetPaused(true, out, pointer);
                 break;
             case SDL_APP_DIDENTERFOREGROUND:
-                SetPaused(false, out);
+                SetPaused(false, out, pointer);
                 break;
             default:
                 break;

@@ -4,8 +4,9 @@
 // size in points). The primary pointer comes from the left mouse button, the
 // first finger of a touch screen, or the space bar (press, hold and release
 // in the middle of the screen, so the game can be played from a keyboard).
-// F11 toggles fullscreen. Minimising, hiding or leaving the window pauses
-// the app; coming back resumes it.
+// F11 toggles fullscreen; Escape is the back key. Minimising, hiding or
+// leaving the window pauses the app and drops a press in progress without a
+// release (so no jump fires on return); coming back resumes it.
 
 #include <chrono>
 #include <cstdint>
@@ -25,6 +26,7 @@ struct WindowEvents {
     bool quit = false;
     bool pauseChanged = false;
     bool paused = false;
+    int backPresses = 0;  // Escape key presses (not repeats)
 };
 
 // Receives each pointer event as it is fed (for input recording).
@@ -42,9 +44,11 @@ public:
     Window& operator=(const Window&) = delete;
 
     // Opens a resizable window of `width` x `height` points with an
-    // accelerated renderer (vsync where available; software otherwise). False
-    // when it cannot, with the cause in LastError().
-    bool Open(const std::string& title, int width, int height);
+    // accelerated renderer (vsync where available; software otherwise). The
+    // size is scaled down, keeping its shape, to at most 90% of the display's
+    // usable area; 0 x 0 picks a portrait 9:16 window of 90% of the usable
+    // height. False when it cannot, with the cause in LastError().
+    bool Open(const std::string& title, int width, int height, bool fullscreen = false);
     const std::string& LastError() const { return m_error; }
 
     // Feeds pointer events into `pointer` (pixels, origin bottom left).
@@ -67,10 +71,13 @@ public:
 
     // Whether a display is reachable (X11 or Wayland variables, not the dummy driver).
     static bool DisplayAvailable();
+    // The window size in points for `width` x `height` on a usable display area of
+    // `usableWidth` x `usableHeight` (see Open).
+    static Vector2 FitToDisplay(int width, int height, int usableWidth, int usableHeight);
 
 private:
     void UpdateSize();
-    void SetPaused(bool paused, WindowEvents& out);
+    void SetPaused(bool paused, WindowEvents& out, PointerInput& pointer);
     Vector2 FromPoints(int x, int y) const;  // window points to pointer pixels
     Vector2 Centre() const;
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/App.h"
+#include "host/audio/AudioClip.h"
 #include "host/core/Log.h"
 #include "host/data/DataFiles.h"
 #include "support/TestSupport.h"
@@ -16,16 +17,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Points the host at another assets root for the life of the object.
+// Restores the host's assets root and audio folder, which a run points at its own.
 class AssetsRootSwap {
 public:
-    explicit AssetsRootSwap(fs::path root) : m_saved(host::AssetsRoot()) {
+    explicit AssetsRootSwap(fs::path root)
+        : m_saved(host::AssetsRoot()), m_savedAudio(host::AudioClip::GeneratedDirectory()) {
         host::SetAssetsRoot(std::move(root));
     }
-    ~AssetsRootSwap() { host::SetAssetsRoot(m_saved); }
+    ~AssetsRootSwap() {
+        host::SetAssetsRoot(m_saved);
+        host::AudioClip::SetGeneratedDirectory(m_savedAudio);
+    }
 
 private:
-    fs::path m_saved;
+    fs::path m_saved, m_savedAudio;
 };
 
 int RunGatehop(std::vector<std::string> args) {
@@ -57,8 +62,9 @@ TEST(BootFailureTest, AMissingOrMalformedBootSceneExitsWithCodeOne) {
         AssetsRootSwap swap(dir.Path() / "assets");
         host::LogCapture log;
         testing::internal::CaptureStderr();
-        const int code = RunGatehop(
-            {"--headless", "--frames", "5", "--data-dir", (dir.Path() / "data").string()});
+        const int code =
+            RunGatehop({"--headless", "--frames", "5", "--data-dir", (dir.Path() / "data").string(),
+                        "--assets-dir", (dir.Path() / "assets").string()});
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(code, 1);
         EXPECT_NE(err.find("gatehop: the first scene 'Boot' could not be loaded"),

@@ -1,0 +1,37 @@
+// The first window's size: a portrait window of 90% of the usable height when
+// no size is asked, and an asked size scaled down (keeping its shape) so the
+// whole window stays on the screen.
+#include <gtest/gtest.h>
+
+#include "host/platform/Window.h"
+
+namespace {
+
+TEST(WindowFitTest, TheFirstWindowFitsTheScreen) {
+    struct Case {
+        const char* name;
+        int width, height;              // asked; 0 x 0: none
+        int usableWidth, usableHeight;  // the display's usable area
+        float expectWidth, expectHeight;
+    };
+    const Case cases[] = {
+        {"laptop, no size", 0, 0, 1366, 740, 374, 666},
+        {"full HD, no size", 0, 0, 1920, 1050, 531, 945},
+        {"4K, no size", 0, 0, 3840, 2130, 1078, 1917},
+        {"laptop, 540x960 asked", 540, 960, 1366, 740, 374, 666},
+        {"4K, 540x960 asked: kept", 540, 960, 3840, 2130, 540, 960},
+        {"a narrow screen: the width decides", 0, 0, 400, 2000, 360, 640},
+        {"a wide size on a laptop", 1920, 1080, 1366, 740, 1184, 666},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const host::Vector2 size =
+            host::Window::FitToDisplay(c.width, c.height, c.usableWidth, c.usableHeight);
+        EXPECT_EQ(size.x, c.expectWidth);
+        EXPECT_EQ(size.y, c.expectHeight);
+        EXPECT_LE(size.y, 0.9f * static_cast<float>(c.usableHeight));
+        EXPECT_LE(size.x, 0.9f * static_cast<float>(c.usableWidth));
+    }
+}
+
+}  // namespace
