@@ -25,18 +25,6 @@ std::vector<Engine*>& LiveEngines() {
 // static entry points answer for it, whichever engine is newest.
 thread_local Engine* t_running = nullptr;
 
-// Marks `engine` as the running one for a scope (nested scopes restore).
-class RunningScope {
-public:
-    explicit RunningScope(Engine* engine) : m_outer(t_running) { t_running = engine; }
-    ~RunningScope() { t_running = m_outer; }
-    RunningScope(const RunningScope&) = delete;
-    RunningScope& operator=(const RunningScope&) = delete;
-
-private:
-    Engine* m_outer;
-};
-
 // Weak snapshot of a list, so callbacks may change the list while it is walked.
 template <class T, class List>
 std::vector<Ref<T>> Snapshot(const List& list) {
@@ -87,7 +75,7 @@ Engine::Engine(EngineConfig config)
 }
 
 Engine::~Engine() {
-    RunningScope running(this);
+    Scope running(*this);
     m_shuttingDown = true;
     // Destroy every object with its callbacks, so components unsubscribe from
     // static events before the process moves on.
@@ -110,6 +98,14 @@ Engine::~Engine() {
     m_graveyard.clear();
     m_objects.clear();
     std::erase(LiveEngines(), this);
+}
+
+Engine::Scope::Scope(Engine& engine) : m_outer(t_running) {
+    t_running = &engine;
+}
+
+Engine::Scope::~Scope() {
+    t_running = m_outer;
 }
 
 Engine* Engine::Current() {
@@ -536,7 +532,7 @@ void Engine::RunPhase(uint8_t step) {
 // ---------------------------------------------------------------- frame loop
 
 void Engine::RunFrame(float unscaledDelta) {
-    RunningScope running(this);
+    Scope running(*this);
     float dt = std::clamp(unscaledDelta, 0.0f, m_time.maximumDeltaTime);
     m_time.frameCount += 1;
     m_time.unscaledDeltaTime = dt;
@@ -581,7 +577,7 @@ void Engine::RunFrame(float unscaledDelta) {
 }
 
 void Engine::SendAppPause(bool paused) {
-    RunningScope running(this);
+    Scope running(*this);
     for (auto& ref : LiveComponents(m_components)) {
         Component* c = ref.Get();
         if (c && c->m_created && c->m_gameObject->m_activeInHierarchy)
@@ -590,7 +586,7 @@ void Engine::SendAppPause(bool paused) {
 }
 
 void Engine::SendAppQuit() {
-    RunningScope running(this);
+    Scope running(*this);
     if (m_quitSent)
         return;
     m_quitSent = true;
@@ -631,7 +627,7 @@ RoutineHandle Engine::StartRoutine(Component& owner, Routine routine) {
 }
 
 void Engine::ResumeRoutine(RoutineState& state) {
-    RunningScope running(this);
+    Scope running(*this);
     RoutineState* previous = m_currentRoutine;
     m_currentRoutine = &state;
     state.running = true;

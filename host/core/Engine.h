@@ -107,6 +107,20 @@ public:
     // helpers) use it; components reach their engine through their object.
     static Engine* Current();
 
+    // Makes `engine` the running one on this thread while alive (scopes nest),
+    // for work done outside its frame that reaches the static entry points,
+    // such as loading a scene at boot.
+    class Scope {
+    public:
+        explicit Scope(Engine& engine);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        Engine* m_outer;
+    };
+
     const EngineConfig& Config() const { return m_config; }
 
     // ---- subsystems (see EngineConfig); none when the config leaves one out

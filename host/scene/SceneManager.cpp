@@ -84,6 +84,7 @@ bool SceneManager::LoadScene(std::string_view name, LoadSceneMode mode) {
 bool SceneManager::Preload(std::string_view name) {
     if (!Check(name))
         return false;
+    Engine::Scope running(m_engine);  // the file is read for this manager's engine
     if (!SceneFiles::Load(LabelOf(name))) {
         Log::Error("scene \"" + std::string(name) + "\" could not be read");
         return false;
@@ -98,6 +99,7 @@ Scene* SceneManager::LoadSceneNow(std::string_view name, LoadSceneMode mode) {
 }
 
 Scene* SceneManager::Perform(const std::string& name, LoadSceneMode mode) {
+    Engine::Scope running(m_engine);  // the objects are made in this manager's engine
     const std::string label = LabelOf(name);
     // Read (or find) the file first: a bad file leaves the loaded scenes alone.
     if (!SceneFiles::Load(label)) {

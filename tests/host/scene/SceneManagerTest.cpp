@@ -300,3 +300,20 @@ TEST(SceneManagerPreloadTest, ReadsTheFileOnceAndCreatesNothing) {
 }
 
 }  // namespace
+
+namespace {
+// With two engines alive, a scene loaded at boot through the older engine's
+// manager is made in that engine, not in the newest one.
+TEST(SceneManagerEnginesTest, ASceneLoadsIntoItsManagersOwnEngine) {
+    testtypes::UseTestData();
+    host::Engine first;
+    host::Engine second;
+    const int before = second.LiveObjectCount();
+    Scene* chunk = first.Scenes()->LoadSceneNow("Chunk", LoadSceneMode::Additive);
+    ASSERT_NE(chunk, nullptr);
+    ASSERT_FALSE(chunk->roots.empty());
+    for (GameObject* root : chunk->roots)
+        EXPECT_EQ(&root->GetEngine(), &first);
+    EXPECT_EQ(second.LiveObjectCount(), before);
+}
+}  // namespace
