@@ -1,8 +1,8 @@
 // Programmer-error checks: hard where checks are hard, log and return otherwise.
 #include <gtest/gtest.h>
 
-#include "support/ExpectCheck.h"
 #include "host/core/Check.h"
+#include "support/ExpectCheck.h"
 
 namespace {
 
