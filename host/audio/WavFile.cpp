@@ -125,11 +125,19 @@ void Encode(std::span<const float> in, WavFormat format, std::vector<unsigned ch
 }  // namespace
 
 bool ReadWav(const std::filesystem::path& path, WavData& out, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in)
         return Fail(error, path, "cannot open the file");
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
-                                     std::istreambuf_iterator<char>());
+    // One read of the whole file: a clip's file is read at boot, where a byte-wise
+    // read costs tens of milliseconds.
+    const std::streamoff size = in.tellg();
+    if (size < 0)
+        return Fail(error, path, "cannot tell the file's size");
+    std::vector<unsigned char> bytes(static_cast<size_t>(size));
+    in.seekg(0);
+    if (!bytes.empty() &&
+        !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
+        return Fail(error, path, "cannot read the file");
     if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
         std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
         return Fail(error, path, "not a RIFF WAVE file");

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -177,6 +178,10 @@ bool ReadWholeFile(const fs::path& file, std::size_t maxBytes, std::string& out,
     const int fd = OpenRegularFileForReading(file, ec);
     if (fd < 0)
         return false;
+    // One allocation for the size the file has now (it may still change while read).
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_size > 0)
+        out.reserve(std::min(static_cast<std::size_t>(st.st_size), maxBytes));
     char buf[64 * 1024];
     for (;;) {
         const ssize_t n = ::read(fd, buf, sizeof buf);
