@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "game/core-gameplay/ObjectPath.h"
 #include "game/gameplay-toolkit/PatternMovement.h"
 #include "game/gameplay-toolkit/ToolkitSupport.h"
 #include "host/core/GameObject.h"
@@ -86,7 +87,7 @@ void Pattern::Play() {
         if (!m_idleLogged) {
             m_idleLogged = true;
             host::Log::Error(
-                "Pattern on " + QuotedToolkitPath(GetGameObject()) +
+                "Pattern on " + QuotedObjectPath(GetGameObject()) +
                     (m_movements.empty() ? ": the object has no PatternMovement; nothing plays"
                                          : ": no PatternMovement of the object has a duration "
                                            "above 0; nothing plays"),

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "game/core-gameplay/ObjectPath.h"
 #include "game/gameplay-toolkit/Pattern.h"
 #include "game/gameplay-toolkit/Spline.h"
 #include "game/gameplay-toolkit/ToolkitSupport.h"
@@ -166,7 +167,7 @@ void PatternMovement::ApplySpline(host::Transform& target, float ratio) {
     if (!spline) {
         if (!m_missingSplineLogged) {
             m_missingSplineLogged = true;
-            host::Log::Error("PatternMovement on " + QuotedToolkitPath(GetGameObject()) +
+            host::Log::Error("PatternMovement on " + QuotedObjectPath(GetGameObject()) +
                                  ": field \"m_spline\" is not set; a SPLINE movement has no "
                                  "path and leaves its target where it is",
                              this);

@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "game/core-gameplay/ObjectPath.h"
 #include "game/gameplay-toolkit/ToolkitSupport.h"
 #include "host/core/Check.h"
 #include "host/core/GameObject.h"
@@ -40,7 +41,7 @@ void Spline::RepairAuthoredData() {
         InitSpline();
         return;
     }
-    const std::string where = "Spline on " + QuotedToolkitPath(GetGameObject());
+    const std::string where = "Spline on " + QuotedObjectPath(GetGameObject());
     const size_t count = m_points.size();
     if (count < 4) {
         host::Log::Error(where + ": field \"m_points\" has " + std::to_string(count) +

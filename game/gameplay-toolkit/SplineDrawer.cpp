@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "game/core-gameplay/ObjectPath.h"
 #include "game/gameplay-toolkit/Spline.h"
 #include "game/gameplay-toolkit/ToolkitSupport.h"
 #include "host/core/Engine.h"
@@ -43,7 +44,7 @@ void SplineDrawer::OnStart() {
         return;
     }
     if (m_accuracy > kMaxSteps) {
-        host::Log::Error("SplineDrawer on " + QuotedToolkitPath(GetGameObject()) +
+        host::Log::Error("SplineDrawer on " + QuotedObjectPath(GetGameObject()) +
                              ": field \"m_accuracy\" is " + std::to_string(m_accuracy) +
                              "; a line takes at most " +
                              std::to_string(static_cast<int>(kMaxSteps)) + " steps, which are used",

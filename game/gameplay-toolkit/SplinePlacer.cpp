@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/core-gameplay/ObjectPath.h"
 #include "game/gameplay-toolkit/Spline.h"
 #include "game/gameplay-toolkit/ToolkitSupport.h"
 #include "host/core/GameObject.h"
@@ -47,7 +48,7 @@ void SplinePlacer::OnStart() {
         return;
     float density = m_density;
     if (density > kMaxCopies) {
-        host::Log::Error("SplinePlacer on " + QuotedToolkitPath(GetGameObject()) +
+        host::Log::Error("SplinePlacer on " + QuotedObjectPath(GetGameObject()) +
                              ": field \"m_density\" is " + std::to_string(m_density) +
                              "; at most " + std::to_string(static_cast<int>(kMaxCopies)) +
                              " copies are placed",

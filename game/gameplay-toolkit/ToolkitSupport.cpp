@@ -1,20 +1,8 @@
 #include "game/gameplay-toolkit/ToolkitSupport.h"
 
-#include "host/core/GameObject.h"
-#include "host/core/Scene.h"
 #include "host/core/Transform.h"
 
 namespace OBGameplay {
-
-std::string QuotedToolkitPath(const host::GameObject& object) {
-    std::string path = object.GetName();
-    for (const host::Transform* t = object.GetTransform().Parent(); t; t = t->Parent())
-        path = t->GetGameObject().GetName() + "/" + path;
-    std::string label = "\"" + path + "\"";
-    if (const host::Scene* scene = object.GetScene(); scene && !scene->name.empty())
-        label += " in scene \"" + scene->name + "\"";
-    return label;
-}
 
 host::Vector3 AxisOf(const host::Transform& axes, int32_t direction) {
     switch (direction) {

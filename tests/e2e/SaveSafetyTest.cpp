@@ -24,18 +24,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::GatehopProcess;
+using testing_support::ReadText;
 using testing_support::SavedLevel;
-
-std::string ReadText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteText(const fs::path& file, const std::string& text) {
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
-}
+using testing_support::WriteText;
 
 // What a data folder holds (each name, its type, a regular file's content and permissions),
 // without the lock file, whose content is the last holder's process id.

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "Picture.h"
 #include "RunGatehop.h"
 #include "app/GameSession.h"
 #include "e2e/SessionSteps.h"
@@ -40,9 +41,8 @@ constexpr int kEarlyFrame = 40;
 constexpr const char* kLogPrefix = "[info] ranking showcase: ";
 
 // Colours of the scene and its cell templates.
-struct Rgb {
-    int r, g, b;
-};
+using e2e::Picture;
+using e2e::Rgb;
 constexpr Rgb kBackground{0x1B, 0x1F, 0x3B};
 constexpr Rgb kOtherRow{0x2A, 0x30, 0x60};
 constexpr Rgb kPlayerRow{0x1F, 0x8A, 0x80};
@@ -56,39 +56,6 @@ constexpr int kExtraTop = 750;
 constexpr int kStandingsTop = 880, kStandingsStep = 38;
 constexpr int kRowProbeX = 480;  // between the name and the points
 constexpr int kIconProbeX = 58;  // inside the position disc, left of its number
-
-// A PNG read back as RGBA.
-class Picture {
-public:
-    explicit Picture(const std::filesystem::path& file) {
-        m_pixels.reset(stbi_load(file.string().c_str(), &m_width, &m_height, &m_channels, 4));
-    }
-    bool Loaded() const { return m_pixels != nullptr; }
-    int Width() const { return m_width; }
-    int Height() const { return m_height; }
-    bool Near(int x, int y, Rgb c, int tolerance = 24) const {
-        if (x < 0 || y < 0 || x >= m_width || y >= m_height)
-            return false;
-        const unsigned char* p = m_pixels.get() + (static_cast<size_t>(y) * m_width + x) * 4;
-        return std::abs(p[0] - c.r) <= tolerance && std::abs(p[1] - c.g) <= tolerance &&
-               std::abs(p[2] - c.b) <= tolerance;
-    }
-    // Pixels near `c` in the rectangle [x0, x1) x [y0, y1).
-    int Count(int x0, int y0, int x1, int y1, Rgb c) const {
-        int n = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x)
-                n += Near(x, y, c) ? 1 : 0;
-        return n;
-    }
-
-private:
-    struct Free {
-        void operator()(unsigned char* p) const { stbi_image_free(p); }
-    };
-    std::unique_ptr<unsigned char, Free> m_pixels;
-    int m_width = 0, m_height = 0, m_channels = 0;
-};
 
 // What one run of the executable told: the showcase's log lines, the report, the screenshot.
 struct ShowcaseRun {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Picture.h"
 #include "RunGatehop.h"
 #include "app/GameSession.h"
 #include "e2e/SessionSteps.h"
@@ -30,67 +31,11 @@ constexpr int kWidth = 720, kHeight = 1280;
 constexpr const char* kScene = "Showcase-Splines";
 
 // Colours of the scene (its line template and the follower's body).
-struct Rgb {
-    int r, g, b;
-};
+using e2e::Picture;
+using e2e::Rgb;
 constexpr Rgb kBackground{0x1B, 0x1F, 0x3B};
 constexpr Rgb kLine{0x6E, 0xC6, 0xFF};
 constexpr Rgb kFollower{0xFF, 0x9F, 0x1C};
-
-// A PNG read back as RGBA.
-class Picture {
-public:
-    explicit Picture(const std::filesystem::path& file) {
-        m_pixels.reset(stbi_load(file.string().c_str(), &m_width, &m_height, &m_channels, 4));
-    }
-    bool Loaded() const { return m_pixels != nullptr; }
-    int Width() const { return m_width; }
-    int Height() const { return m_height; }
-    // Near `c` on every channel; (x, y) from the top left, outside: never.
-    bool Near(int x, int y, Rgb c, int tolerance = 24) const {
-        if (x < 0 || y < 0 || x >= m_width || y >= m_height)
-            return false;
-        const unsigned char* p = m_pixels.get() + (static_cast<size_t>(y) * m_width + x) * 4;
-        return std::abs(p[0] - c.r) <= tolerance && std::abs(p[1] - c.g) <= tolerance &&
-               std::abs(p[2] - c.b) <= tolerance;
-    }
-    // Near `c` anywhere within `radius` pixels of (x, y).
-    bool NearAround(int x, int y, Rgb c, int radius) const {
-        for (int dy = -radius; dy <= radius; ++dy)
-            for (int dx = -radius; dx <= radius; ++dx)
-                if (Near(x + dx, y + dy, c))
-                    return true;
-        return false;
-    }
-    float Share(Rgb c) const {
-        int n = 0;
-        for (int y = 0; y < m_height; ++y)
-            for (int x = 0; x < m_width; ++x)
-                n += Near(x, y, c) ? 1 : 0;
-        return static_cast<float>(n) / static_cast<float>(m_width * m_height);
-    }
-    // The centre and pixel count of everything near `c`.
-    host::Vector2 Centroid(Rgb c, int& count) const {
-        double sx = 0, sy = 0;
-        count = 0;
-        for (int y = 0; y < m_height; ++y)
-            for (int x = 0; x < m_width; ++x)
-                if (Near(x, y, c, 16)) {
-                    sx += x;
-                    sy += y;
-                    ++count;
-                }
-        return count ? host::Vector2(static_cast<float>(sx / count), static_cast<float>(sy / count))
-                     : host::Vector2();
-    }
-
-private:
-    struct Free {
-        void operator()(unsigned char* p) const { stbi_image_free(p); }
-    };
-    std::unique_ptr<unsigned char, Free> m_pixels;
-    int m_width = 0, m_height = 0, m_channels = 0;
-};
 
 // The showcase booted in this process: where the spline and the follower are.
 class ShowcaseSession {

@@ -20,6 +20,11 @@ private:
     std::filesystem::path m_path;
 };
 
+// The whole content of `file` (empty when it cannot be read).
+std::string ReadText(const std::filesystem::path& file);
+// Replaces `file` with `text`; fails the test when the write does not succeed.
+void WriteText(const std::filesystem::path& file, const std::string& text);
+
 // Runs `frames` headless frames of 1/60 s.
 void RunFrames(host::Engine& engine, int frames, float dt = 1.0f / 60.0f);
 

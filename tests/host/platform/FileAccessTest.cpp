@@ -26,20 +26,9 @@ namespace host {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::ReadText;
 using testing_support::TempDir;
-
-void WriteText(const fs::path& file, const std::string& text) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << text;
-    ASSERT_TRUE(out.good()) << file;
-}
-
-std::string ReadText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testing_support::WriteText;
 
 // Every name in `dir`, sorted.
 std::vector<std::string> Names(const fs::path& dir) {

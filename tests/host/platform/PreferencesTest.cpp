@@ -32,22 +32,11 @@ namespace host {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::ReadText;
+using testing_support::WriteText;
 using Value = std::variant<int, float, std::string>;
 
 using testing_support::TempDir;
-
-void WriteText(const fs::path& file, const std::string& text) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << text;
-    ASSERT_TRUE(out.good()) << file;
-}
-
-std::string ReadText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // Files in `dir` whose name starts with `prefix`, sorted.
 std::vector<fs::path> FilesStartingWith(const fs::path& dir, const std::string& prefix) {
