@@ -4,6 +4,7 @@ namespace OBCore {
 
 void BucketDevice::AddKeys(KeyBucketMap& keyBucketDict) {
     RegisterKey(keyBucketDict, VENDOR_ID);
+    RegisterKey(keyBucketDict, REDUCED_MOTION);
 }
 
 void BucketUseStats::AddKeys(KeyBucketMap& keyBucketDict) {

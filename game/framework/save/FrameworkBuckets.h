@@ -10,11 +10,13 @@
 
 namespace OBCore {
 
-// Device services.
+// Device services, and the player's device-wide comfort settings.
 class BucketDevice final : public BucketBase {
 public:
     static constexpr std::string_view BUCKET_KEY = "BUCKET_DEVICE";
     static constexpr std::string_view VENDOR_ID = "vendor_id";
+    // 1 when the player asked for reduced motion (no screen shake); 0 or absent otherwise.
+    static constexpr std::string_view REDUCED_MOTION = "reduced_motion";
 
     std::string_view GetBucketKey() const override { return BUCKET_KEY; }
     void AddKeys(KeyBucketMap& keyBucketDict) override;
