@@ -7,6 +7,7 @@
 #include "game/framework/boot/Bootstrap.h"
 #include "game/framework/boot/SingletonRegistry.h"
 #include "game/gameplay-toolkit/GameplayToolkitTypes.h"
+#include "game/gameplay-toolkit/ToolkitHelperTypes.h"
 #include "game/level-streaming/LevelStreamingTypes.h"
 #include "game/progression/CoinWidget.h"
 #include "game/progression/EconomyShowcase.h"
@@ -49,6 +50,7 @@ void RegisterGameTypes() {
     host::RegisterComponent<OBGameplay::ExperienceWidget>("ExperienceWidget");
     host::RegisterComponent<OBGameplay::EconomyShowcase>("EconomyShowcase");
     OBGameplay::RegisterRankingTypes();
+    OBGameplay::RegisterToolkitHelperTypes();
 }
 
 void StartNewRun() {

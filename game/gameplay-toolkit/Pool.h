@@ -1,0 +1,68 @@
+#pragma once
+// Ready-made copies of a template, identified by one of its components, for
+// objects that appear and disappear often: they are handed out and returned
+// instead of created and destroyed. A plain class that toolkit users own;
+// idle copies wait inactive under the default parent, and a copy handed out
+// belongs to the caller until it is returned.
+
+#include <deque>
+
+#include "host/core/Component.h"
+#include "host/core/Ref.h"
+#include "host/core/Transform.h"
+
+namespace OBGameplay {
+
+class Pool {
+public:
+    // Makes `initialSize` idle copies of `prefab`'s object (none for 0 or less),
+    // named like the template, under `defaultParent` (none: scene roots). With
+    // `dynamicSize` an empty pool makes a new copy instead of handing out none.
+    Pool(bool dynamicSize, host::Component* prefab, int initialSize,
+         host::Transform* defaultParent);
+    Pool(const Pool&) = delete;
+    Pool& operator=(const Pool&) = delete;
+
+    // The next element under the default parent, keeping its world position.
+    template <class T>
+    T* GetElement() {
+        return GetElement<T>(m_defaultParent.Get(), true);
+    }
+    // The next idle element, active, under `newParent` (none: the default
+    // parent); none when a fixed-size pool is empty. Asking for a type the
+    // pooled component is not fails a host check and leaves the element queued.
+    template <class T>
+    T* GetElement(host::Transform* newParent, bool worldPositionStays) {
+        host::Component* next = Front();
+        if (next && !dynamic_cast<T*>(next)) {
+            WrongType();
+            return nullptr;
+        }
+        return static_cast<T*>(HandOut(newParent, worldPositionStays));
+    }
+    // Takes an element back: under the default parent (keeping its world
+    // position), inactive, at the back of the queue. The pool does not check
+    // where it came from; none is ignored.
+    void ReturnElement(host::Component* element);
+    // Destroys every idle copy (its whole object) and empties the queue.
+    void Clear();
+
+    // Idle elements waiting in the queue.
+    int IdleCount() const { return static_cast<int>(m_elements.size()); }
+    bool DynamicSize() const { return m_dynamicSize; }
+
+private:
+    // The front of the queue after dropping copies destroyed while idle; none when empty.
+    host::Component* Front();
+    host::Component* HandOut(host::Transform* newParent, bool worldPositionStays);
+    // A new copy of the template named like it, under the default parent.
+    host::Component* MakeCopy(bool worldPositionStays);
+    void WrongType() const;
+
+    std::deque<host::Ref<host::Component>> m_elements;
+    host::Ref<host::Component> m_prefab;
+    bool m_dynamicSize = false;
+    host::Ref<host::Transform> m_defaultParent;
+};
+
+}  // namespace OBGameplay
