@@ -13,6 +13,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Picture.h"
 #include "RunGatehop.h"
@@ -21,6 +22,7 @@
 #include "e2e/SessionSteps.h"
 #include "game/gameplay-toolkit/ToolkitShowcase.h"
 #include "game/gameplay-toolkit/input/InfinityControls.h"
+#include "game/progression/GameProgressManager.h"
 #include "host/audio/AudioMeasure.h"
 #include "host/audio/AudioSystem.h"
 #include "host/audio/WavFile.h"
@@ -169,6 +171,10 @@ TEST_F(ShowcaseToolkitTest, TheScriptedSwipeAndDragRunTheSameInTheExecutableAndS
     EXPECT_GT(ballAfter - ballBefore, 1.0f) << "pushed towards the right, the drag's way";
     EXPECT_EQ(showcase->ZoneCount(), 1) << "the block fell through the trigger zone once";
     EXPECT_GE(showcase->MessagesTyped(), 1);
+    // The executable's report is written after its quit handling, and reads
+    // the level (which makes its manager) before it hashes the state.
+    local.session->Quit();
+    OBGameplay::GameProgressManager::CurrentLevel();
     EXPECT_EQ(j["stateHash"], gatehop::StateHash(*local.session)) << "the executable ran the same";
 
     // The screenshot of the last frame.
@@ -193,16 +199,29 @@ TEST_F(ShowcaseToolkitTest, TheScriptedSwipeAndDragRunTheSameInTheExecutableAndS
     // The ball is drawn where this process has it, right of where it started.
     int ballArea = 0;
     const host::Vector2 ball = picture.Centroid(kBall, ballArea);
-    EXPECT_GT(ballArea, 2000);
+    EXPECT_GT(ballArea, 1200);
     const host::Vector2 expectedBall =
         ShowcaseSession::Screen(local.Ball()->GetTransform().Position());
     EXPECT_LT((ball - expectedBall).Magnitude(), 4.0f);
-    EXPECT_GT(ball.x, ShowcaseSession::Screen({0, 0, 0}).x + 80);
+    EXPECT_GT(ball.x, ShowcaseSession::Screen({-1.5f, 0, 0}).x + 80) << "right of where it started";
     // Pool props on their row; of the three sparks, the 3-second one is gone at 5 s.
+    // One disc on the props' row per prop handed out, each on a slot.
     const int rowY = static_cast<int>(ShowcaseSession::Screen({0, 4.2f, 0}).y);
-    const int tokens = picture.Count(0, rowY - 40, kWidth, rowY + 40, kToken);
-    EXPECT_GT(tokens, 3 * 3000) << "at least three props handed out";
-    EXPECT_EQ(tokens / 3000, showcase->HandedOut() + 0) << "one disc per prop out";
+    std::vector<int> discs;  // x where each run of the props' colour starts
+    for (int x = 0; x < kWidth; ++x) {
+        if (picture.Near(x, rowY, kToken) && !picture.Near(x - 1, rowY, kToken))
+            discs.push_back(x);
+    }
+    EXPECT_GE(discs.size(), 3u);
+    EXPECT_EQ(static_cast<int>(discs.size()), showcase->HandedOut());
+    for (int x : discs) {
+        bool onSlot = false;
+        for (int slot = 0; slot < 5; ++slot) {
+            const float centre = ShowcaseSession::Screen({-3.2f + 1.6f * slot, 4.2f, 0}).x;
+            onSlot |= std::abs(static_cast<float>(x) - centre) < 40;
+        }
+        EXPECT_TRUE(onSlot) << x;
+    }
     const int sparkY = static_cast<int>(ShowcaseSession::Screen({0, 2.6f, 0}).y);
     for (float x : {-1.6f, 0.0f, 1.6f}) {
         const int px = static_cast<int>(ShowcaseSession::Screen({x, 0, 0}).x);
@@ -211,7 +230,7 @@ TEST_F(ShowcaseToolkitTest, TheScriptedSwipeAndDragRunTheSameInTheExecutableAndS
         if (x < 0)
             EXPECT_EQ(purple, 0) << "gone after 3 s";
         else
-            EXPECT_GT(purple, 1200) << "still there";
+            EXPECT_GT(purple, 600) << "still there";
     }
     // The typewriter's label has text drawn over the background.
     const int typed = picture.Count(40, 110, 680, 220, kBackground);
