@@ -64,7 +64,8 @@ private:
     host::Ref<TextWriter> m_writer;
     std::string m_message;
     float m_retypeDelay = 2;
-    // The pool: copies of a template under a parent, handed out to slots in turn.
+    // The pool: copies of a template (resource path; the pooled component is
+    // the first one on its root) under a parent, handed out to slots in turn.
     std::string m_poolTemplate;
     host::Ref<host::GameObject> m_poolParent;
     int32_t m_poolSize = 3;
