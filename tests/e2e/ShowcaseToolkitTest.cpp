@@ -241,10 +241,12 @@ TEST_F(ShowcaseToolkitTest, TheScriptedSwipeAndDragRunTheSameInTheExecutableAndS
     std::string error;
     ASSERT_TRUE(host::ReadWav(wav, audio, &error)) << error;
     EXPECT_EQ(audio.Frames(), kFrames * 735);
-    const int blips = Blips(audio, 0, 2.0);
-    // 2 s of 0.06 s letters: some 33 steps, a talk on every second.
-    EXPECT_GE(blips, 14);
-    EXPECT_LE(blips, 17);
+    // The scene's message is typed in 51 steps (its bold and italic sections
+    // come whole), a step every four frames, so it is complete after some
+    // 3.4 s and typed again only after the run: a blip on each of the 25
+    // even steps, and nothing else sounds.
+    EXPECT_EQ(Blips(audio, 0, kFrames / 60.0), 25);
+    EXPECT_EQ(Blips(audio, 3.5, kFrames / 60.0), 0) << "silent once the message is complete";
 }
 
 TEST_F(ShowcaseToolkitTest, TheLoadButtonsAreRefusedWithAnErrorAndLoadNothing) {
