@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "ToolkitFixture.h"
-#include "host/core/Log.h"
 #include "game/gameplay-toolkit/input/InfinityControls.h"
 #include "game/gameplay-toolkit/input/InputExtension.h"
+#include "host/core/Log.h"
 #include "host/physics/Rigidbody.h"
 #include "host/platform/PointerInput.h"
 #include "host/render/Camera.h"

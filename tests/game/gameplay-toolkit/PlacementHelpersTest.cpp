@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "ToolkitFixture.h"
-#include "host/core/Log.h"
 #include "game/gameplay-toolkit/ColliderExtension.h"
 #include "game/gameplay-toolkit/CollisionHelper.h"
 #include "game/gameplay-toolkit/GameObjectExtensions.h"
 #include "game/gameplay-toolkit/MathHelper.h"
 #include "game/gameplay-toolkit/SceneHelper.h"
+#include "host/core/Log.h"
 #include "host/core/Random.h"
 #include "host/physics/BoxCollider.h"
 #include "host/physics/MeshCollider.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "ToolkitFixture.h"
-#include "host/core/Log.h"
 #include "game/gameplay-toolkit/Pool.h"
+#include "host/core/Log.h"
 #include "host/render/SpriteRenderer.h"
 #include "host/ui/Text.h"
 #include "support/ExpectCheck.h"

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "ToolkitFixture.h"
-#include "host/core/Log.h"
 #include "game/gameplay-toolkit/input/SwipeDetector.h"
+#include "host/core/Log.h"
 #include "host/platform/PointerInput.h"
 
 namespace {

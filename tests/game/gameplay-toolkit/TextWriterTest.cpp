@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "ToolkitFixture.h"
-#include "host/core/Log.h"
 #include "game/framework/audio/ProjectAudioChannels.h"
 #include "game/gameplay-toolkit/TextWriter.h"
 #include "host/audio/AudioSource.h"
+#include "host/core/Log.h"
 #include "host/ui/Text.h"
 #include "tests/game/framework/audio/AudioSessionFixture.h"
 
