@@ -78,6 +78,26 @@ TEST_F(UpgradeButtonTest, BuyingUpToAVisibleCapShowsMaxAndAPressThereTakesNothin
     EXPECT_EQ(Manager().GetLevel("Speed"), 3);
 }
 
+TEST_F(UpgradeButtonTest, APurchaseShowsItsEffectForASecond) {
+    auto bursts = [&] {
+        int shown = 0;
+        for (const host::Transform* child : Screen("Magnet")->GetTransform().Children())
+            shown += child->GetGameObject().GetName().starts_with("Burst") &&
+                     child->GetGameObject().ActiveSelf();
+        return shown;
+    };
+    Bank().AddMoney(200);
+    EXPECT_EQ(bursts(), 0);
+    Buy("Magnet").Press();
+    Buy("Magnet").Press();
+    EXPECT_EQ(bursts(), 2) << "one copy per purchase";
+    Frames(50);
+    EXPECT_EQ(bursts(), 2);
+    Frames(20);  // past one second of game time
+    EXPECT_EQ(bursts(), 0);
+    EXPECT_FALSE(Screen("Magnet/Burst")->ActiveSelf()) << "the original stays hidden";
+}
+
 TEST_F(UpgradeButtonTest, AHiddenCapHoldsTheUsedValueButNotTheShownOne) {
     Obran::SetInt(UpgradeManager::LEVEL_KEY, 8, "Luck");
     Reboot();
