@@ -22,6 +22,7 @@
 #include "game/progression/ScoreWidget.h"
 #include "game/progression/SimpleBank.h"
 #include "game/progression/ranking/RankingTypes.h"
+#include "game/progression/upgrades/UpgradeTypes.h"
 #include "host/data/Reflection.h"
 
 namespace game {
@@ -51,6 +52,7 @@ void RegisterGameTypes() {
     host::RegisterComponent<OBGameplay::EconomyShowcase>("EconomyShowcase");
     OBGameplay::RegisterRankingTypes();
     OBGameplay::RegisterToolkitHelperTypes();
+    OBGameplay::RegisterUpgradeTypes();
 }
 
 void StartNewRun() {
@@ -58,6 +60,7 @@ void StartNewRun() {
     OBCore::Bootstrap::ResetForNewRun();
     TouchArea::ResetForNewRun();
     OBGameplay::ResetRankingsForNewRun();
+    OBGameplay::ResetUpgradesForNewRun();
 }
 
 }  // namespace game
