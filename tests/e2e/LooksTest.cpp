@@ -318,6 +318,16 @@ TEST_F(LooksTest, TheBackdropRunsFromLightAboveToDarkBelowAboutThePaletteColour)
                         static_cast<uint8_t>(palette.g * 255),
                         static_cast<uint8_t>(palette.b * 255), 255};
     EXPECT_NEAR(median(shot.Height() / 2), Luma(p), 8) << "the palette's colour in the middle";
+
+    // A completed level fades the gradient to the next palette's with the colour.
+    const float before = MainCamera().BackgroundGradient();
+    Game().LevelComplete();
+    Frames(kSecond * 3 / 2);
+    const float after = ProjectPaletteManager::ExistingInstance()
+                            ->GetPalette(OBGameplay::GameProgressManager::CurrentLevel())
+                            ->backgroundGradient;
+    ASSERT_NE(before, after) << "neighbouring palettes differ";
+    EXPECT_EQ(MainCamera().BackgroundGradient(), after);
 }
 
 struct ShakeCase {
