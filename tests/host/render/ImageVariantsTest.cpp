@@ -148,7 +148,8 @@ TEST(ImageVariantsTest, MakesEachVariantOnceWhileItIsDrawnAndDropsItAfter) {
 
 TEST(ImageVariantsTest, TheBuiltInDiscIsDrawnFromItsShapeAtTheAskedSize) {
     host::ImageVariants variants;
-    const host::TexturePtr& fitted = variants.Fitted(host::Texture::Disc(), 150, 150);
+    const host::TexturePtr disc = host::Texture::Disc();
+    const host::TexturePtr& fitted = variants.Fitted(disc, 150, 150);
     ASSERT_TRUE(fitted);
     EXPECT_EQ(fitted->Pixels(), host::DiscImage(150, 150)->Pixels());
 }
