@@ -158,8 +158,11 @@ void UiRenderer::AddText(const Text& text, DrawPass& pass, int screenHeight) {
     const Color base = text.DrawColour();
     Color shadow = text.ShadowColor();
     shadow.a *= base.a;
-    const int radius = static_cast<int>(
-        std::lround(std::clamp(text.ShadowSoftness(), 0.0f, 32.0f) * std::min(scale.x, scale.y)));
+    // A softness out of range (or not a number) from a file draws a hard shadow, never a huge one.
+    const float soft = text.ShadowSoftness() >= 0 ? std::min(text.ShadowSoftness(), 32.0f) : 0.0f;
+    const float pixels = soft * std::min(scale.x, scale.y);
+    const int radius =
+        std::isfinite(pixels) && pixels > 0 ? static_cast<int>(std::lround(pixels)) : 0;
     const Vector2 offset{text.ShadowOffset().x * scale.x, text.ShadowOffset().y * scale.y};
     // Every shadow first, so that no run's shadow lies over another run's glyphs.
     for (int layer = shadow.a > 0 ? 0 : 1; layer < 2; ++layer) {
