@@ -54,26 +54,32 @@ void BackgroundColour::SetColour(bool animate) {
     const float duration = animate ? FADE_SECONDS : 0.0f;
     if (duration <= 0.0f || !GetGameObject().ActiveInHierarchy()) {
         camera->SetBackgroundColor(palette->backgroundColour);
+        camera->SetBackgroundGradient(palette->backgroundGradient);
         return;
     }
-    m_fade = StartRoutine(Fade(palette->backgroundColour, duration));
+    m_fade = StartRoutine(Fade(palette->backgroundColour, palette->backgroundGradient, duration));
 }
 
-host::Routine BackgroundColour::Fade(host::Color target, float duration) {
+host::Routine BackgroundColour::Fade(host::Color target, float targetGradient, float duration) {
     host::Camera* camera = m_camera.Get();
     if (!camera)
         co_return;
     const host::Color from = camera->BackgroundColor();
+    const float fromGradient = camera->BackgroundGradient();
     float timer = 0.0f;
     while (timer < duration) {
         timer += host::Time::DeltaTime();
         const float k = std::min(timer / duration, 1.0f);
-        if (host::Camera* c = m_camera.Get())
+        if (host::Camera* c = m_camera.Get()) {
             c->SetBackgroundColor(
                 {from.r + (target.r - from.r) * k, from.g + (target.g - from.g) * k,
                  from.b + (target.b - from.b) * k, from.a + (target.a - from.a) * k});
+            c->SetBackgroundGradient(fromGradient + (targetGradient - fromGradient) * k);
+        }
         co_await host::next_frame();
     }
-    if (host::Camera* c = m_camera.Get())
+    if (host::Camera* c = m_camera.Get()) {
         c->SetBackgroundColor(target);
+        c->SetBackgroundGradient(targetGradient);
+    }
 }

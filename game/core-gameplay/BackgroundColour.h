@@ -1,7 +1,7 @@
 #pragma once
-// Gives the game camera the background colour of the current level's
-// palette, and fades it over a second to the next palette's colour at each
-// completed level.
+// Gives the game camera the background colour (and gradient) of the current
+// level's palette, and fades them over a second to the next palette's at
+// each completed level.
 
 #include "host/core/Component.h"
 #include "host/core/Event.h"
@@ -29,7 +29,7 @@ private:
     void OnLevelComplete();
     // Starts the change to the current level's colour, at once or as a fade.
     void SetColour(bool animate);
-    host::Routine Fade(host::Color target, float duration);
+    host::Routine Fade(host::Color target, float targetGradient, float duration);
 
     host::Ref<host::Camera> m_camera;
     host::RoutineHandle m_fade;

@@ -5,6 +5,7 @@
 #include "game/core-gameplay/Backplane.h"
 #include "game/core-gameplay/CameraAutoFit.h"
 #include "game/core-gameplay/CameraController.h"
+#include "game/core-gameplay/CameraShake.h"
 #include "game/core-gameplay/DottedLineRender.h"
 #include "game/core-gameplay/Flag.h"
 #include "game/core-gameplay/FlickerLight.h"
@@ -37,6 +38,7 @@ void RegisterCoreGameplayTypes() {
     host::RegisterComponent<IntensityManager>("IntensityManager");
     host::RegisterComponent<ItensityListener>("ItensityListener");
     host::RegisterComponent<CameraController>("CameraController");
+    host::RegisterComponent<CameraShake>("CameraShake");
     host::RegisterComponent<Parallax>("Parallax");
     host::RegisterComponent<BackgroundColour>("BackgroundColour");
     host::RegisterComponent<FloorColour>("FloorColour");

@@ -46,6 +46,13 @@ Vector3 CameraView::ToEye(Vector3 v) const {
     return (Vector3::Zero() - v).Normalized();
 }
 
+void BackgroundGradientColours(Color middle, float amount, Color& top, Color& bottom) {
+    const float k = Mathf::Clamp01(amount);
+    top = {middle.r + (1 - middle.r) * k, middle.g + (1 - middle.g) * k,
+           middle.b + (1 - middle.b) * k, middle.a};
+    bottom = {middle.r * (1 - k), middle.g * (1 - k), middle.b * (1 - k), middle.a};
+}
+
 namespace {
 
 // Enabled cameras of every engine, oldest first. Main is asked for many times
@@ -113,12 +120,16 @@ void Camera::OnCreate() {
         Log::Error("Camera: orthographicSize must be positive; 5 used", this);
         m_orthographicSize = 5;
     }
+    if (!(m_backgroundGradient >= 0 && m_backgroundGradient <= 1)) {
+        Log::Error("Camera: backgroundGradient must be between 0 and 1; 0 used", this);
+        m_backgroundGradient = 0;
+    }
 }
 
 CameraView Camera::ViewFor(int width, int height) const {
     CameraView v;
     const Transform& t = GetTransform();
-    v.eye = t.Position();
+    v.eye = t.Position() + t.Rotation() * m_viewOffset;
     v.inverseRotation = t.Rotation().Inverse();
     v.orthographic = m_orthographic;
     v.tanHalfFov = std::tan(Mathf::Clamp(m_fieldOfView, 0.1f, 179.0f) * 0.5f * Mathf::DEG2RAD);

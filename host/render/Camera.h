@@ -6,6 +6,11 @@
 // left), cleared to its background colour first. Cameras draw in order of
 // depth, lowest first. The main camera is the first active one tagged
 // "MainCamera", or else the first active camera.
+//
+// Two things change only the picture, never the object: the background may
+// run as a gentle vertical gradient about its colour, and a view offset
+// (screen shake) moves what is drawn while the transform, and so play and
+// anything that reads positions, stay where they are.
 
 #include "host/core/Component.h"
 #include "host/core/Math.h"
@@ -14,6 +19,11 @@ namespace host {
 
 template <class T>
 class TypeBuilder;
+
+// The colours at the top and at the bottom of a background of colour `middle`
+// with a gradient of `amount` (0 to 1): `middle` moved that far towards white
+// at the top and towards black at the bottom; alpha is kept.
+void BackgroundGradientColours(Color middle, float amount, Color& top, Color& bottom);
 
 enum class CameraClearFlags { SolidColor, Nothing };
 
@@ -54,8 +64,17 @@ public:
     void SetNearClipPlane(float d) { m_nearClipPlane = d; }
     float FarClipPlane() const { return m_farClipPlane; }
     void SetFarClipPlane(float d) { m_farClipPlane = d; }
+    // The background's colour at the middle of the viewport.
     Color BackgroundColor() const { return m_backgroundColor; }
     void SetBackgroundColor(Color colour) { m_backgroundColor = colour; }
+    // How far the background's top runs towards white and its bottom towards
+    // black, from 0 (one plain colour) to 1; see BackgroundGradientColours.
+    float BackgroundGradient() const { return m_backgroundGradient; }
+    void SetBackgroundGradient(float amount) { m_backgroundGradient = Mathf::Clamp01(amount); }
+    // A shift of the view along the camera's own axes, applied only when
+    // drawing (and so to WorldToScreenPoint); the transform does not move.
+    Vector3 ViewOffset() const { return m_viewOffset; }
+    void SetViewOffset(Vector3 offset) { m_viewOffset = offset; }
     CameraClearFlags ClearFlags() const { return m_clearFlags; }
     void SetClearFlags(CameraClearFlags flags) { m_clearFlags = flags; }
     // The viewport in fractions of the screen, origin bottom left.
@@ -86,6 +105,8 @@ private:
     float m_nearClipPlane = 0.3f;
     float m_farClipPlane = 1000;
     Color m_backgroundColor{0.19f, 0.3f, 0.47f, 1};
+    float m_backgroundGradient = 0;
+    Vector3 m_viewOffset;
     CameraClearFlags m_clearFlags = CameraClearFlags::SolidColor;
     Rect m_rect{0, 0, 1, 1};
     float m_depth = 0;

@@ -31,6 +31,7 @@ DrawPass& FrameDrawing::AddPass() {
     p.vertices.clear();
     p.batches.clear();
     p.clear = false;
+    p.clearGradient = 0;
     p.clip = {0, 0, static_cast<float>(width), static_cast<float>(height)};
     return p;
 }

@@ -22,7 +22,8 @@ struct DrawBatch {
 struct DrawPass {
     Rect clip;  // screen pixels, y from the top
     bool clear = false;
-    Color clearColour;
+    Color clearColour;        // at the middle of the rectangle
+    float clearGradient = 0;  // 0: plain; else a vertical gradient (BackgroundGradientColours)
     std::vector<SDL_Vertex> vertices;
     std::vector<DrawBatch> batches;
 

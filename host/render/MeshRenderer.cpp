@@ -15,6 +15,8 @@ void MeshRenderer::SetPrimitive(PrimitiveType type) {
 const Mesh& MeshRenderer::GetMesh() const {
     if (m_customMesh)
         return *m_customMesh;
+    if (m_meshAsset && m_meshAsset->GetMesh())
+        return *m_meshAsset->GetMesh();
     return *PrimitiveMesh(m_primitive);
 }
 

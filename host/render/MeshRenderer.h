@@ -1,8 +1,9 @@
 #pragma once
-// Draws a mesh (a built-in primitive, or one set in code) with its material,
-// shaded by the scene's lights unless the material is unlit.
+// Draws a mesh (a built-in primitive, a mesh file, or one set in code) with
+// its material, shaded by the scene's lights unless the material is unlit.
 
 #include "host/render/Mesh.h"
+#include "host/render/MeshAsset.h"
 #include "host/render/Renderer.h"
 
 namespace host {
@@ -14,6 +15,11 @@ public:
     void SetPrimitive(PrimitiveType type);
     // Draws `mesh` instead of a primitive; none returns to the primitive.
     void SetMesh(MeshPtr mesh) { m_customMesh = std::move(mesh); }
+    // The mesh file drawn instead of the primitive (field "meshAsset"); a
+    // file that was refused leaves the primitive drawn.
+    const MeshAssetPtr& GetMeshAsset() const { return m_meshAsset; }
+    void SetMeshAsset(MeshAssetPtr asset) { m_meshAsset = std::move(asset); }
+    // What is drawn: the mesh set in code, else the mesh file's, else the primitive.
     const Mesh& GetMesh() const;
 
     bool WorldBounds(Vector3& centre, float& radius) const override;
@@ -22,6 +28,7 @@ public:
 
 private:
     PrimitiveType m_primitive = PrimitiveType::Cube;
+    MeshAssetPtr m_meshAsset;
     MeshPtr m_customMesh;
 };
 

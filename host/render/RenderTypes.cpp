@@ -5,6 +5,7 @@
 #include "host/render/Light.h"
 #include "host/render/LineRenderer.h"
 #include "host/render/Material.h"
+#include "host/render/MeshAsset.h"
 #include "host/render/MeshRenderer.h"
 #include "host/render/SpriteRenderer.h"
 
@@ -17,7 +18,7 @@ void Renderer::ReflectRenderer(TypeBuilder<T>& type) {
 
 void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>& type) {
     ReflectRenderer(type);
-    type.Field("mesh", &MeshRenderer::m_primitive);
+    type.Field("mesh", &MeshRenderer::m_primitive).Field("meshAsset", &MeshRenderer::m_meshAsset);
 }
 
 void SpriteRenderer::Reflect(TypeBuilder<SpriteRenderer>& type) {
@@ -48,6 +49,7 @@ void Camera::Reflect(TypeBuilder<Camera>& type) {
         .Field("nearClipPlane", &Camera::m_nearClipPlane)
         .Field("farClipPlane", &Camera::m_farClipPlane)
         .Field("backgroundColor", &Camera::m_backgroundColor)
+        .Field("backgroundGradient", &Camera::m_backgroundGradient)
         .Field("clearFlags", &Camera::m_clearFlags)
         .Field("rect", &Camera::m_rect)
         .Field("depth", &Camera::m_depth);
@@ -71,6 +73,7 @@ void RegisterRenderTypes() {
         .Field("width", &Rect::width)
         .Field("height", &Rect::height);
     RegisterAsset<Material>("Material");
+    RegisterAsset<MeshAsset>("Mesh");
     RegisterComponent<Renderer>("Renderer");
     RegisterComponent<MeshRenderer>("MeshRenderer");
     RegisterComponent<SpriteRenderer>("SpriteRenderer");

@@ -5,8 +5,33 @@
 #include <cmath>
 
 #include "host/core/Log.h"
+#include "host/render/Camera.h"
 
 namespace host {
+
+namespace {
+
+// Fills `clip` from its top colour through `middle` at half height to its
+// bottom colour: two bands of shaded triangles, so the middle is exact.
+void FillGradient(SDL_Renderer* renderer, const SDL_Rect& clip, Color middle, float amount) {
+    Color top, bottom;
+    BackgroundGradientColours(middle, amount, top, bottom);
+    const float x0 = static_cast<float>(clip.x), x1 = static_cast<float>(clip.x + clip.w);
+    const float ys[3] = {static_cast<float>(clip.y), static_cast<float>(clip.y) + clip.h * 0.5f,
+                         static_cast<float>(clip.y + clip.h)};
+    const Color colours[3] = {top, middle, bottom};
+    SDL_Vertex v[6];
+    for (int row = 0; row < 3; ++row) {
+        SDL_Color c = ToSdlColor(colours[row]);
+        c.a = 255;
+        v[row * 2] = {{x0, ys[row]}, c, {0, 0}};
+        v[row * 2 + 1] = {{x1, ys[row]}, c, {0, 0}};
+    }
+    const int indices[12] = {0, 1, 3, 0, 3, 2, 2, 3, 5, 2, 5, 4};
+    SDL_RenderGeometry(renderer, nullptr, v, 6, indices, 12);
+}
+
+}  // namespace
 
 SdlDrawer::~SdlDrawer() {
     for (auto& [key, c] : m_textures) {
@@ -81,6 +106,8 @@ void SdlDrawer::Draw(const FrameDrawing& frame) {
             SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
             SDL_SetRenderDrawColor(m_renderer, c.r, c.g, c.b, 255);
             SDL_RenderFillRect(m_renderer, &clip);
+            if (pass.clearGradient > 0)
+                FillGradient(m_renderer, clip, pass.clearColour, pass.clearGradient);
         }
         SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
         for (const DrawBatch& b : pass.batches) {

@@ -42,6 +42,7 @@ void UiRenderer::Build(FrameDrawing& frame) {
         }
     }
     m_texts.EndFrame();
+    m_images.EndFrame();
 }
 
 void UiRenderer::AddRect(Rect r, Rect uv, Color colour, const TexturePtr* texture, DrawPass& pass,
@@ -61,18 +62,23 @@ void UiRenderer::AddRect(Rect r, Rect uv, Color colour, const TexturePtr* textur
 }
 
 void UiRenderer::AddImage(const Image& image, DrawPass& pass, int screenHeight) {
+    const Rect full = image.GetRectTransform().ScreenRect();
     const TexturePtr* texture = nullptr;
     if (image.GetSprite()) {
         const TexturePtr& picture = SpriteTexture(*image.GetSprite());
-        if (picture)
-            texture = &picture;
+        // The picture at the pixel size of the whole rect, so that the
+        // drawer's nearest sampling meets one texel per pixel.
+        const TexturePtr& fitted =
+            m_images.Fitted(picture, static_cast<int>(std::lround(full.width)),
+                            static_cast<int>(std::lround(full.height)));
+        if (fitted)
+            texture = &fitted;
     }
     ++m_drawn;
     if (image.Type() == ImageType::Filled && image.GetFillMethod() == FillMethod::Radial360) {
         AddRadial(image, texture, pass, screenHeight);
         return;
     }
-    const Rect full = image.GetRectTransform().ScreenRect();
     const Rect part = image.FilledScreenRect();
     if (full.width <= 0 || full.height <= 0)
         return;
@@ -150,22 +156,43 @@ void UiRenderer::AddText(const Text& text, DrawPass& pass, int screenHeight) {
     const Vector2 pivot = rt.ScreenPivot(), scale = rt.ScreenScale();
     const Font& font = text.UsedFont();
     const Color base = text.DrawColour();
-    for (const TextRun& run : layout.runs) {
-        if (run.text.empty())
-            continue;
-        // Rasterised at the size it covers on the screen, so it stays sharp when scaled.
-        const int pixelSize = std::max(1, static_cast<int>(std::lround(run.style.size * scale.y)));
-        const TexturePtr& image =
-            m_texts.Get(font, pixelSize, run.style.bold, run.style.italic, run.text);
-        if (!image)
-            continue;
-        Color colour = run.style.colour ? *run.style.colour : base;
-        if (run.style.colour)
-            colour.a *= base.a;
-        const float left = pivot.x + run.origin.x * scale.x;
-        const float top = pivot.y + run.origin.y * scale.y;
-        const float w = static_cast<float>(image->Width()), h = static_cast<float>(image->Height());
-        AddRect({left, top - h, w, h}, {0, 0, 1, 1}, colour, &image, pass, screenHeight);
+    Color shadow = text.ShadowColor();
+    shadow.a *= base.a;
+    // A softness out of range (or not a number) from a file draws a hard shadow, never a huge one.
+    const float soft = text.ShadowSoftness() >= 0 ? std::min(text.ShadowSoftness(), 32.0f) : 0.0f;
+    const float pixels = soft * std::min(scale.x, scale.y);
+    const int radius =
+        std::isfinite(pixels) && pixels > 0 ? static_cast<int>(std::lround(pixels)) : 0;
+    const Vector2 offset{text.ShadowOffset().x * scale.x, text.ShadowOffset().y * scale.y};
+    // Every shadow first, so that no run's shadow lies over another run's glyphs.
+    for (int layer = shadow.a > 0 ? 0 : 1; layer < 2; ++layer) {
+        for (const TextRun& run : layout.runs) {
+            if (run.text.empty())
+                continue;
+            // Rasterised at the size it covers on the screen, so it stays sharp when scaled.
+            const int pixelSize =
+                std::max(1, static_cast<int>(std::lround(run.style.size * scale.y)));
+            const TexturePtr& image =
+                m_texts.Get(font, pixelSize, run.style.bold, run.style.italic, run.text);
+            if (!image)
+                continue;
+            const float left = pivot.x + run.origin.x * scale.x;
+            const float top = pivot.y + run.origin.y * scale.y;
+            const float w = static_cast<float>(image->Width()),
+                        h = static_cast<float>(image->Height());
+            if (layer == 0) {
+                if (const TexturePtr& halo = m_images.Halo(image, radius)) {
+                    const float r = static_cast<float>(radius);
+                    AddRect({left - r + offset.x, top - h - r + offset.y, w + 2 * r, h + 2 * r},
+                            {0, 0, 1, 1}, shadow, &halo, pass, screenHeight);
+                }
+                continue;
+            }
+            Color colour = run.style.colour ? *run.style.colour : base;
+            if (run.style.colour)
+                colour.a *= base.a;
+            AddRect({left, top - h, w, h}, {0, 0, 1, 1}, colour, &image, pass, screenHeight);
+        }
     }
 }
 

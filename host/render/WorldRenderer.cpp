@@ -124,6 +124,7 @@ void WorldRenderer::DrawCamera(const Camera& camera, const std::vector<Renderer*
                  std::round(view.pixels.width), std::round(view.pixels.height)};
     pass.clear = camera.ClearFlags() == CameraClearFlags::SolidColor;
     pass.clearColour = camera.BackgroundColor();
+    pass.clearGradient = camera.BackgroundGradient();
     pass.vertices.reserve(m_tris.size() * 3);
     for (const auto& [depth, index] : m_order) {
         const Tri& t = m_tris[index];

@@ -65,7 +65,10 @@ void Text::Reflect(TypeBuilder<Text>& type) {
         .Field("m_resizeTextMaxSize", &Text::m_resizeTextMaxSize)
         .Field("m_lineSpacing", &Text::m_lineSpacing)
         .Field("m_horizontalOverflow", &Text::m_horizontalOverflow)
-        .Field("m_verticalOverflow", &Text::m_verticalOverflow);
+        .Field("m_verticalOverflow", &Text::m_verticalOverflow)
+        .Field("m_shadowColor", &Text::m_shadowColor)
+        .Field("m_shadowSoftness", &Text::m_shadowSoftness)
+        .Field("m_shadowOffset", &Text::m_shadowOffset);
 }
 
 const Font& Text::UsedFont() const {

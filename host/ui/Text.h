@@ -3,7 +3,9 @@
 // in its rect, optionally with rich-text markup (see RichText.h) and best
 // fit (the largest size from `minSize` to `maxSize` at which the text fits
 // its rect). The laid-out runs are what the renderer draws; they are
-// recomputed only when the text, its settings or its rect change.
+// recomputed only when the text, its settings or its rect change. A text may
+// carry a soft shadow: a blurred glow of its glyphs in a dark colour drawn
+// beneath it, so that it reads over whatever lies behind.
 
 #include <cstdint>
 #include <memory>
@@ -56,6 +58,16 @@ public:
     void SetHorizontalOverflow(HorizontalWrapMode mode) { m_horizontalOverflow = mode; }
     VerticalWrapMode VerticalOverflow() const { return m_verticalOverflow; }
     void SetVerticalOverflow(VerticalWrapMode mode) { m_verticalOverflow = mode; }
+    // The shadow's colour; alpha 0 (the default) draws none. Its alpha is
+    // multiplied by the text's, so the shadow fades with the text.
+    Color ShadowColor() const { return m_shadowColor; }
+    void SetShadowColor(Color colour) { m_shadowColor = colour; }
+    // How far the glow spreads around the glyphs, in canvas units (0 to 32).
+    float ShadowSoftness() const { return m_shadowSoftness; }
+    void SetShadowSoftness(float units) { m_shadowSoftness = units; }
+    // Where the shadow sits against the text, in canvas units (y up).
+    Vector2 ShadowOffset() const { return m_shadowOffset; }
+    void SetShadowOffset(Vector2 offset) { m_shadowOffset = offset; }
 
     // The text in styled spans (markup parsed when rich text is on) at `size`.
     std::vector<TextSpan> Spans(int size) const;
@@ -82,6 +94,9 @@ private:
     float m_lineSpacing = 1;
     HorizontalWrapMode m_horizontalOverflow = HorizontalWrapMode::Wrap;
     VerticalWrapMode m_verticalOverflow = VerticalWrapMode::Truncate;
+    Color m_shadowColor{0, 0, 0, 0};
+    float m_shadowSoftness = 8;
+    Vector2 m_shadowOffset{0, -3};
     std::unique_ptr<Cache> m_cache;
 };
 

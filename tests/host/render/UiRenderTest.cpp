@@ -10,6 +10,7 @@
 #include "host/ui/DeviceScreen.h"
 #include "host/ui/Image.h"
 #include "host/ui/RectTransform.h"
+#include "host/ui/Sprite.h"
 #include "host/ui/Text.h"
 
 namespace render_test {
@@ -17,6 +18,10 @@ namespace {
 
 using host::Color;
 using host::Vector2;
+
+int Sum(host::Pixel p) {
+    return p.r + p.g + p.b;
+}
 
 class UiRenderTest : public RenderFixture {
 protected:
@@ -166,6 +171,76 @@ TEST_F(UiRenderTest, TextsNotDrawnForAWhileLeaveTheCache) {
         Render();
     }
     EXPECT_LE(renderer.Ui().Texts().Size(), host::TextCache::kKeepFrames + 2);
+}
+
+// Pixels of row `y` near `c` (a run across a shape).
+int RowCount(const host::HeadlessSurface& s, int y, host::Pixel c) {
+    int n = 0;
+    for (int x = 0; x < s.Width(); ++x)
+        n += Near(s.At(x, y), c, 40) ? 1 : 0;
+    return n;
+}
+
+TEST_F(UiRenderTest, ADiscImageIsRoundAtEverySizeWithNoFlatEdge) {
+    auto sprite = std::make_shared<host::Sprite>();
+    sprite->texture = "builtin/Disc";
+    host::Image* image = AddImage({1, 1, 0}, {0.5f, 0.5f}, {0.5f, 0.5f});
+    image->SetSprite(sprite);
+    for (float diameter : {20.0f, 61.0f, 84.0f}) {
+        host::RectTransform::Of(image->GetGameObject()).SetSizeDelta({diameter, diameter});
+        Render();
+        const host::Pixel yellow{255, 255, 0, 255};
+        // The chord of every row matches a circle: a disc cut flat at its
+        // sides or its foot has rows of nearly the full width at its edge.
+        // The disc's rows, found in the picture (the drawer may place it a
+        // pixel off); its middle is where they centre.
+        int first = -1, last = -1;
+        for (int y = 0; y < kHeight; ++y)
+            if (RowCount(surface, y, yellow) > 0) {
+                first = first < 0 ? y : first;
+                last = y;
+            }
+        ASSERT_GE(first, 0);
+        const float r = diameter * 0.5f;
+        const float cy = (first + last + 1) * 0.5f;
+        int rows = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            const float dy = (y + 0.5f - cy) / (r - 0.5f);
+            const float chord = dy * dy < 1 ? 2 * (r - 0.5f) * std::sqrt(1 - dy * dy) : 0;
+            const int run = RowCount(surface, y, yellow);
+            rows += run > 0 ? 1 : 0;
+            EXPECT_NEAR(run, chord, 4.5f) << "row " << y << " of a disc of " << diameter;
+        }
+        EXPECT_NEAR(rows, diameter, 2.5f);
+    }
+}
+
+TEST_F(UiRenderTest, ATextShadowDarkensAroundTheGlyphsAndFadesWithTheText) {
+    AddImage({0.9f, 0.9f, 0.9f});  // a light backdrop the white text would vanish on
+    host::Text* label = AddText("Hi");
+    label->SetFontSize(40);
+    Render();
+    auto dark = [&] {
+        int n = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                n += Sum(At(x, y)) < 3 * 120 ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(dark(), 0) << "no shadow by default";
+    label->SetShadowColor({0, 0, 0, 0.8f});
+    label->SetShadowSoftness(6);
+    Render();
+    const int shaded = dark();
+    EXPECT_GT(shaded, 100) << "a dark glow around the glyphs";
+    int white = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            white += Near(At(x, y), {255, 255, 255, 255}, 30) ? 1 : 0;
+    EXPECT_GT(white, 20) << "the glyphs stay on top of their shadow";
+    label->SetColor({1, 1, 1, 0.2f});
+    Render();
+    EXPECT_LT(dark(), shaded / 4) << "the shadow fades with the text";
 }
 
 }  // namespace
