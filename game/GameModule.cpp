@@ -21,6 +21,7 @@
 #include "game/progression/ScoreWidget.h"
 #include "game/progression/SimpleBank.h"
 #include "game/progression/ranking/RankingTypes.h"
+#include "game/progression/cosmetics/CosmeticsTypes.h"
 #include "host/data/Reflection.h"
 
 namespace game {
@@ -49,6 +50,7 @@ void RegisterGameTypes() {
     host::RegisterComponent<OBGameplay::ExperienceWidget>("ExperienceWidget");
     host::RegisterComponent<OBGameplay::EconomyShowcase>("EconomyShowcase");
     OBGameplay::RegisterRankingTypes();
+    OBGameplay::RegisterCosmeticsTypes();
 }
 
 void StartNewRun() {
@@ -56,6 +58,7 @@ void StartNewRun() {
     OBCore::Bootstrap::ResetForNewRun();
     TouchArea::ResetForNewRun();
     OBGameplay::ResetRankingsForNewRun();
+    OBGameplay::ResetCosmeticsForNewRun();
 }
 
 }  // namespace game
