@@ -20,8 +20,8 @@
 #include "game/progression/ScoreManager.h"
 #include "game/progression/ScoreWidget.h"
 #include "game/progression/SimpleBank.h"
-#include "game/progression/ranking/RankingTypes.h"
 #include "game/progression/cosmetics/CosmeticsTypes.h"
+#include "game/progression/ranking/RankingTypes.h"
 #include "host/data/Reflection.h"
 
 namespace game {

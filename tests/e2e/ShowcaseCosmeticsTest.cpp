@@ -50,8 +50,10 @@ fs::path Presses(const fs::path& dir, const std::string& name, const std::vector
     json events = json::array();
     int frame = 20;
     for (const Press& p : presses) {
-        events.push_back({{"frame", frame}, {"type", "down"}, {"x", p.button.x}, {"y", p.button.y}});
-        events.push_back({{"frame", frame + 2}, {"type", "up"}, {"x", p.button.x}, {"y", p.button.y}});
+        events.push_back(
+            {{"frame", frame}, {"type", "down"}, {"x", p.button.x}, {"y", p.button.y}});
+        events.push_back(
+            {{"frame", frame + 2}, {"type", "up"}, {"x", p.button.x}, {"y", p.button.y}});
         frame += p.wait;
     }
     const fs::path file = dir / (name + ".json");
@@ -102,7 +104,8 @@ Kept ReadKept(const fs::path& dir) {
     if (!bucket)
         return k;
     if ((*bucket)["unlocked_items"].is_string()) {
-        const json list = json::parse((*bucket)["unlocked_items"].get<std::string>(), nullptr, false);
+        const json list =
+            json::parse((*bucket)["unlocked_items"].get<std::string>(), nullptr, false);
         if (list.is_object() && list["savedList"].is_array())
             k.unlocked = list["savedList"].get<std::vector<std::string>>();
     }
@@ -125,8 +128,8 @@ e2e::RunResult RunShowcase(const fs::path& dir, const std::optional<fs::path>& i
 // worn), the crown through the popup closing by itself after two seconds,
 // then the top hat worn again with the equip button.
 const std::vector<Press> kFirstSession = {
-    {SELECT_NEXT},       {UNLOCK, 20},      {POPUP_COLLECT, 30}, {SELECT_NEXT},
-    {UNLOCK, 170},       {SELECT_PREVIOUS}, {EQUIP},
+    {SELECT_NEXT},     {UNLOCK, 20}, {POPUP_COLLECT, 30}, {SELECT_NEXT}, {UNLOCK, 170},
+    {SELECT_PREVIOUS}, {EQUIP},
 };
 const Kept kAfterFirst{{"hat_none", "hat_top", "hat_crown"}, "hat_top"};
 
@@ -197,8 +200,8 @@ TEST_F(ShowcaseCosmeticsTest, DamagedCosmeticsBootWithTheirDefaultsAndTheRestSur
     };
     const Case cases[] = {
         {"the bucket's text is not JSON",
-         [](json& p) { p[kGameplayBucket]["value"] = "{\"version\": \"0.0.1.0\", \"data"; },
-         false, kGameplayBucket},
+         [](json& p) { p[kGameplayBucket]["value"] = "{\"version\": \"0.0.1.0\", \"data"; }, false,
+         kGameplayBucket},
         {"the bucket's payload is not gzip",
          [](json& p) {
              p[kGameplayBucket]["value"] =
@@ -259,10 +262,10 @@ TEST_F(ShowcaseCosmeticsTest, ScreenshotsOfTheOpenPopupsShowTheItemOnOffer) {
         SCOPED_TRACE(c.what);
         testing_support::TempDir run;
         const fs::path shot = run.Path() / "popup.png";
-        auto result = RunShowcase(run.Path(), Presses(run.Path(), "input", c.presses),
-                                  "--screenshot " + Quoted(shot) + " --screenshot-frame " +
-                                      std::to_string(c.frame),
-                                  {}, c.frame + 5);
+        auto result = RunShowcase(
+            run.Path(), Presses(run.Path(), "input", c.presses),
+            "--screenshot " + Quoted(shot) + " --screenshot-frame " + std::to_string(c.frame), {},
+            c.frame + 5);
         ASSERT_EQ(result.exitCode, 0) << result.output;
         EXPECT_NE(result.output.find(std::string("cosmetics showcase: ") + c.logged),
                   std::string::npos)

@@ -153,9 +153,8 @@ bool CosmeticManager::HasSkippedCosmetic(const std::string& clientID) const {
 bool CosmeticManager::IsClientIDValid(const std::string& clientID) const {
     if (clientID.empty())
         return false;
-    return std::any_of(m_cosmetics.begin(), m_cosmetics.end(), [&](const auto& item) {
-        return item && item->clientID == clientID;
-    });
+    return std::any_of(m_cosmetics.begin(), m_cosmetics.end(),
+                       [&](const auto& item) { return item && item->clientID == clientID; });
 }
 
 host::AssetRef<CosmeticData> CosmeticManager::GetCosmeticFromClientID(

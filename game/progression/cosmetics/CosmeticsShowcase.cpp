@@ -117,13 +117,15 @@ void CosmeticsShowcase::UnlockSelected() {
     const CosmeticData* item = SelectedItem();
     if (!manager || !item)
         return;
-    auto* popup = OBCore::PopUpBase::ShowPopup<PopUpCosmeticUnlock>(PopUpCosmeticUnlock::PREFAB_NAME);
+    auto* popup =
+        OBCore::PopUpBase::ShowPopup<PopUpCosmeticUnlock>(PopUpCosmeticUnlock::PREFAB_NAME);
     if (!popup)
         return;
     const std::string name = item->localKey;
-    popup->Config(manager->GetCosmeticFromClientID(item->clientID),
-                  [this, name] { SetStatus(name + ": the popup closed by itself"); },
-                  /*autoClose=*/true, /*awardOnClose=*/true);
+    popup->Config(
+        manager->GetCosmeticFromClientID(item->clientID),
+        [this, name] { SetStatus(name + ": the popup closed by itself"); },
+        /*autoClose=*/true, /*awardOnClose=*/true);
     host::Log::Info(std::string(kLogPrefix) + "unlock popup shows " + name);
     SetStatus("Collect " + name + ", or wait 2 s");
 }
@@ -172,9 +174,9 @@ void CosmeticsShowcase::AddProgress(int32_t percent) {
     const CosmeticData* item = SelectedItem();
     if (!rewards || !item)
         return;
-    const float now =
-        std::min(rewards->GetRewardProgressFromClientID(item->clientID) + static_cast<float>(percent),
-                 ProgressRewardManager::TARGET_PERCENT);
+    const float now = std::min(
+        rewards->GetRewardProgressFromClientID(item->clientID) + static_cast<float>(percent),
+        ProgressRewardManager::TARGET_PERCENT);
     rewards->SetNewProgressForClientID(item->clientID, now);
     Refresh();
     SetStatus(item->localKey + ": " + ProgressRewardItem::FormatPercentage("{0}%", now) +
@@ -191,7 +193,8 @@ void CosmeticsShowcase::OpenReward() {
                         (ProgressRewardManager::Instance()->IsEnabled() ? "yes" : "no") +
                         "): it reported " + ProgressRewardManager::ResultName(result));
     });
-    auto* popup = OBCore::PopUpBase::ShowPopup<PopUpProgressReward>(PopUpProgressReward::PREFAB_NAME);
+    auto* popup =
+        OBCore::PopUpBase::ShowPopup<PopUpProgressReward>(PopUpProgressReward::PREFAB_NAME);
     if (!popup)
         return;
     const std::string id = item->clientID;
@@ -243,12 +246,12 @@ void CosmeticsShowcase::ShowCells() {
         if (host::Text* name = At(m_cellNames, i))
             name->SetText(item->localKey);
         if (host::Text* state = At(m_cellStates, i)) {
-            std::string line = item->clientID == worn                      ? "Worn"
+            std::string line = item->clientID == worn                         ? "Worn"
                                : manager->HasUnlockedCosmetic(item->clientID) ? "Owned"
                                : manager->HasSkippedCosmetic(item->clientID)  ? "Skipped"
                                                                               : "Locked";
-            const float progress = rewards ? rewards->GetRewardProgressFromClientID(item->clientID)
-                                           : 0.0f;
+            const float progress =
+                rewards ? rewards->GetRewardProgressFromClientID(item->clientID) : 0.0f;
             if (progress > 0)
                 line += " " + ProgressRewardItem::FormatPercentage("{0}%", progress);
             state->SetText(line);

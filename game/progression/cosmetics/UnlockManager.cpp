@@ -17,8 +17,8 @@ bool Contains(const std::vector<std::string>& list, const std::string& id) {
 void UnlockManager::ConfigureSystem(const std::string& defaultCosmetic) {
     m_defaultCosmetic = defaultCosmetic;
     OBCore::CoreAccess* core = OBCore::Umbrella::Instance().Core();
-    m_unlockedItems = core ? core->GetList<std::string>(UNLOCKED_ITEMS_KEY, {})
-                           : std::vector<std::string>{};
+    m_unlockedItems =
+        core ? core->GetList<std::string>(UNLOCKED_ITEMS_KEY, {}) : std::vector<std::string>{};
     bool saveNow = false;
     if (m_unlockedItems.empty()) {
         m_unlockedItems = {m_defaultCosmetic};

@@ -71,8 +71,8 @@ std::string ProgressRewardItem::FormatPercentage(const std::string& format, floa
     // nearbyint rounds halves to even in the default rounding mode; + 0.0
     // turns a rounded -0 into 0. A value past the int range (a damaged
     // store) is shown at the range's end rather than converted undefined.
-    double rounded = std::isfinite(percent) ? std::nearbyint(static_cast<double>(percent)) + 0.0
-                                            : 0.0;
+    double rounded =
+        std::isfinite(percent) ? std::nearbyint(static_cast<double>(percent)) + 0.0 : 0.0;
     constexpr double low = std::numeric_limits<int32_t>::min();
     constexpr double high = std::numeric_limits<int32_t>::max();
     rounded = rounded < low ? low : (rounded > high ? high : rounded);

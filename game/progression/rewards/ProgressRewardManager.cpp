@@ -10,8 +10,7 @@ float ProgressRewardManager::GetRewardProgressFromClientID(const std::string& cl
     return Obran::GetFloat(PROGRESS_KEY, 0, clientID);
 }
 
-void ProgressRewardManager::SetNewProgressForClientID(const std::string& clientID,
-                                                      float progress) {
+void ProgressRewardManager::SetNewProgressForClientID(const std::string& clientID, float progress) {
     Obran::SetFloat(PROGRESS_KEY, progress, clientID);
 }
 

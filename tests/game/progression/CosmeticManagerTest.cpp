@@ -57,13 +57,15 @@ protected:
 
 TEST_F(CosmeticManagerTest, AFreshInstallOwnsAndWearsTheDefaultAndWritesTheFourKeysAtStart) {
     Boot(/*startManager=*/false);
-    for (const char* key : {"unlocked_items", "current_cosmetic", "skipped_items", "seen_cosmetics"})
+    for (const char* key :
+         {"unlocked_items", "current_cosmetic", "skipped_items", "seen_cosmetics"})
         EXPECT_FALSE(Bucket().GetData().Contains(key)) << key << " before start";
     StartManager();
     const State fresh{{"A"}, {}, {}, "A"};
     EXPECT_EQ(Now(), fresh);
     EXPECT_EQ(Stored(), fresh);
-    for (const char* key : {"unlocked_items", "current_cosmetic", "skipped_items", "seen_cosmetics"})
+    for (const char* key :
+         {"unlocked_items", "current_cosmetic", "skipped_items", "seen_cosmetics"})
         EXPECT_TRUE(Bucket().GetData().Contains(key)) << key << " written at start";
     EXPECT_TRUE(log.empty()) << "no events at start";
 }
@@ -79,45 +81,103 @@ TEST_F(CosmeticManagerTest, StepsChangeTheStateRaiseTheirEventsAndWriteOnlyWhenT
         const char* error;  // the logged error, if any
     };
     const Step steps[] = {
-        {"unlock B and wear it", [](CosmeticManager& m) { m.UnlockItemWithClientID("B", true); },
-         {{"A", "B"}, {}, {"B"}, "B"}, {"equipped B", "unlocked B"}, true, nullptr},
-        {"unlock B again", [](CosmeticManager& m) { m.UnlockItemWithClientID("B", true); },
-         {{"A", "B"}, {}, {"B"}, "B"}, {}, false, nullptr},
-        {"cycle forwards from B", [](CosmeticManager& m) { m.CycleForwardsThroughCosmetics(); },
-         {{"A", "B"}, {}, {"B"}, "A"}, {"equipped A"}, true, nullptr},
-        {"cycle backwards from A", [](CosmeticManager& m) { m.CycleBackwardThroughCosmetics(); },
-         {{"A", "B"}, {}, {"B"}, "B"}, {"equipped B"}, true, nullptr},
-        {"equip locked C", [](CosmeticManager& m) { m.EquipCosmetic("C"); },
-         {{"A", "B"}, {}, {"B"}, "B"}, {}, false, nullptr},
-        {"skip C", [](CosmeticManager& m) { m.SkipItemWithClientID("C"); },
-         {{"A", "B"}, {"C"}, {"B", "C"}, "B"}, {"skipped C"}, true, nullptr},
+        {"unlock B and wear it",
+         [](CosmeticManager& m) { m.UnlockItemWithClientID("B", true); },
+         {{"A", "B"}, {}, {"B"}, "B"},
+         {"equipped B", "unlocked B"},
+         true,
+         nullptr},
+        {"unlock B again",
+         [](CosmeticManager& m) { m.UnlockItemWithClientID("B", true); },
+         {{"A", "B"}, {}, {"B"}, "B"},
+         {},
+         false,
+         nullptr},
+        {"cycle forwards from B",
+         [](CosmeticManager& m) { m.CycleForwardsThroughCosmetics(); },
+         {{"A", "B"}, {}, {"B"}, "A"},
+         {"equipped A"},
+         true,
+         nullptr},
+        {"cycle backwards from A",
+         [](CosmeticManager& m) { m.CycleBackwardThroughCosmetics(); },
+         {{"A", "B"}, {}, {"B"}, "B"},
+         {"equipped B"},
+         true,
+         nullptr},
+        {"equip locked C",
+         [](CosmeticManager& m) { m.EquipCosmetic("C"); },
+         {{"A", "B"}, {}, {"B"}, "B"},
+         {},
+         false,
+         nullptr},
+        {"skip C",
+         [](CosmeticManager& m) { m.SkipItemWithClientID("C"); },
+         {{"A", "B"}, {"C"}, {"B", "C"}, "B"},
+         {"skipped C"},
+         true,
+         nullptr},
         // The seen list reaches the catalogue's length: C comes back once.
-        {"skip C a second time", [](CosmeticManager& m) { m.SkipItemWithClientID("C"); },
-         {{"A", "B"}, {}, {"B", "C"}, "B"}, {"skipped C"}, true, nullptr},
-        {"skip unlocked B", [](CosmeticManager& m) { m.SkipItemWithClientID("B"); },
-         {{"A", "B"}, {}, {"B", "C"}, "B"}, {}, true, nullptr},
+        {"skip C a second time",
+         [](CosmeticManager& m) { m.SkipItemWithClientID("C"); },
+         {{"A", "B"}, {}, {"B", "C"}, "B"},
+         {"skipped C"},
+         true,
+         nullptr},
+        {"skip unlocked B",
+         [](CosmeticManager& m) { m.SkipItemWithClientID("B"); },
+         {{"A", "B"}, {}, {"B", "C"}, "B"},
+         {},
+         true,
+         nullptr},
         {"unlock an id outside the catalogue",
          [](CosmeticManager& m) { m.UnlockItemWithClientID("Z", true); },
-         {{"A", "B"}, {}, {"B", "C"}, "B"}, {}, false, "Z  is not a valid unlock id"},
-        {"skip an id outside the catalogue", [](CosmeticManager& m) { m.SkipItemWithClientID("Z"); },
-         {{"A", "B"}, {}, {"B", "C"}, "B"}, {}, false, "Z  is not a valid client id to skip"},
-        {"unlock an empty id", [](CosmeticManager& m) { m.UnlockItemWithClientID("", false); },
-         {{"A", "B"}, {}, {"B", "C"}, "B"}, {}, false, "  is not a valid unlock id"},
+         {{"A", "B"}, {}, {"B", "C"}, "B"},
+         {},
+         false,
+         "Z  is not a valid unlock id"},
+        {"skip an id outside the catalogue",
+         [](CosmeticManager& m) { m.SkipItemWithClientID("Z"); },
+         {{"A", "B"}, {}, {"B", "C"}, "B"},
+         {},
+         false,
+         "Z  is not a valid client id to skip"},
+        {"unlock an empty id",
+         [](CosmeticManager& m) { m.UnlockItemWithClientID("", false); },
+         {{"A", "B"}, {}, {"B", "C"}, "B"},
+         {},
+         false,
+         "  is not a valid unlock id"},
         {"unlock a differently cased id",
          [](CosmeticManager& m) { m.UnlockItemWithClientID("c", false); },
-         {{"A", "B"}, {}, {"B", "C"}, "B"}, {}, false, "c  is not a valid unlock id"},
+         {{"A", "B"}, {}, {"B", "C"}, "B"},
+         {},
+         false,
+         "c  is not a valid unlock id"},
         {"unlock C without wearing it",
          [](CosmeticManager& m) { m.UnlockItemWithClientID("C", false); },
-         {{"A", "B", "C"}, {}, {"B", "C", "C"}, "B"}, {"unlocked C"}, true, nullptr},
+         {{"A", "B", "C"}, {}, {"B", "C", "C"}, "B"},
+         {"unlocked C"},
+         true,
+         nullptr},
         {"cycle forwards from B with three owned",
          [](CosmeticManager& m) { m.CycleForwardsThroughCosmetics(); },
-         {{"A", "B", "C"}, {}, {"B", "C", "C"}, "C"}, {"equipped C"}, true, nullptr},
+         {{"A", "B", "C"}, {}, {"B", "C", "C"}, "C"},
+         {"equipped C"},
+         true,
+         nullptr},
         {"cycle forwards from the last wraps",
          [](CosmeticManager& m) { m.CycleForwardsThroughCosmetics(); },
-         {{"A", "B", "C"}, {}, {"B", "C", "C"}, "A"}, {"equipped A"}, true, nullptr},
+         {{"A", "B", "C"}, {}, {"B", "C", "C"}, "A"},
+         {"equipped A"},
+         true,
+         nullptr},
         {"cycle backwards from the first wraps",
          [](CosmeticManager& m) { m.CycleBackwardThroughCosmetics(); },
-         {{"A", "B", "C"}, {}, {"B", "C", "C"}, "C"}, {"equipped C"}, true, nullptr},
+         {{"A", "B", "C"}, {}, {"B", "C", "C"}, "C"},
+         {"equipped C"},
+         true,
+         nullptr},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
@@ -148,8 +208,10 @@ TEST_F(CosmeticManagerTest, TheSeenCheckRunsOnlyWhenTheSeenListIsAsLongAsTheCata
     const Case cases[] = {
         {"one skip: shorter than the catalogue", {"C"}, {"B", "C"}, {"C"}},
         {"two skips of C: as long, one C comes back", {"C", "C"}, {"B", "C"}, {}},
-        {"three skips: each time it reaches the length it shrinks back", {"C", "C", "C"},
-         {"B", "C"}, {}},
+        {"three skips: each time it reaches the length it shrinks back",
+         {"C", "C", "C"},
+         {"B", "C"},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -175,9 +237,9 @@ TEST_F(CosmeticManagerTest, LookupsAnswerForKnownAndUnknownIds) {
         std::string resolved;  // GetCosmeticFromClientID
     };
     const Lookup lookups[] = {
-        {"A", true, true, "A"},    {"B", true, false, "B"}, {"C", true, true, "C"},
-        {"Z", false, false, "A"},  // the default
-        {"", false, false, "A"},   {"a", false, false, "A"},
+        {"A", true, true, "A"},  {"B", true, false, "B"},
+        {"C", true, true, "C"},  {"Z", false, false, "A"},  // the default
+        {"", false, false, "A"}, {"a", false, false, "A"},
     };
     for (const Lookup& l : lookups) {
         SCOPED_TRACE("id \"" + l.id + "\"");

@@ -43,8 +43,9 @@ protected:
     PopUpCosmeticUnlock* ShowUnlock(const std::string& id, bool autoClose, bool award) {
         auto* popup = PopUpBase::ShowPopup<PopUpCosmeticUnlock>(PopUpCosmeticUnlock::PREFAB_NAME);
         if (popup)
-            popup->Config(manager->GetCosmeticFromClientID(id), [this] { ++closeCallbacks; },
-                          autoClose, award);
+            popup->Config(
+                manager->GetCosmeticFromClientID(id), [this] { ++closeCallbacks; }, autoClose,
+                award);
         return popup;
     }
     PopUpProgressReward* ShowReward() {
@@ -70,7 +71,8 @@ TEST_F(CosmeticPopupsTest, TheUnlockPopupShowsTheItemAndItsButtonAwardsWithoutTh
     ASSERT_NE(popup, nullptr);
     host::Ref<PopUpCosmeticUnlock> ref(popup);
     host::GameObject& root = popup->GetGameObject();
-    auto* icon = root.GetTransform().Find("Panel/Icon")->GetGameObject().GetComponent<host::Image>();
+    auto* icon =
+        root.GetTransform().Find("Panel/Icon")->GetGameObject().GetComponent<host::Image>();
     auto* name = root.GetTransform().Find("Panel/Name")->GetGameObject().GetComponent<host::Text>();
     EXPECT_EQ(icon->GetSprite(), catalogue[1]->displayImage);
     EXPECT_EQ(name->GetText(), "Item B");
@@ -309,10 +311,10 @@ protected:
         animator->SetController(
             host::Assets::Load<host::AnimatorController>("anim/prizebox/PrizeChestKey"));
         ui = key->AddComponent<OBCore::UIAnimator>();
-        for (const char* state : {PrizeBoxKeyCell::ANIM_PRIZECHEST_KEYIDLE,
-                                  PrizeBoxKeyCell::ANIM_PRIZECHEST_KEYAWARDED,
-                                  PrizeBoxKeyCell::ANIM_PRIZECHEST_KEYLOCKED,
-                                  PrizeBoxKeyCell::ANIM_PRIZECHEST_KEYUNLOCKED})
+        for (const char* state :
+             {PrizeBoxKeyCell::ANIM_PRIZECHEST_KEYIDLE, PrizeBoxKeyCell::ANIM_PRIZECHEST_KEYAWARDED,
+              PrizeBoxKeyCell::ANIM_PRIZECHEST_KEYLOCKED,
+              PrizeBoxKeyCell::ANIM_PRIZECHEST_KEYUNLOCKED})
             ui->AddState(state);
         cell = key->AddComponent<PrizeBoxKeyCell>();
         cell->SetAnimator(ui);

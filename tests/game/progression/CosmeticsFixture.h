@@ -79,7 +79,8 @@ protected:
     // Boots the store over the preferences and, unless told not to, starts
     // the manager with the catalogue (after `beforeStart`, e.g. stored values).
     void Boot(bool startManager = true) {
-        saveInterface = engine->CreateGameObject("SaveData")->AddComponent<ProjectSaveDataInterface>();
+        saveInterface =
+            engine->CreateGameObject("SaveData")->AddComponent<ProjectSaveDataInterface>();
         store = std::make_unique<OBCore::SaveDataManager>();
         store->Initialise(saveInterface);
         host::GameObject* canvasObject = engine->CreateGameObject("Canvas");
