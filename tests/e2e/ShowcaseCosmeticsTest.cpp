@@ -37,6 +37,7 @@ constexpr Button SELECT_PREVIOUS{0.1806f, 0.3516f}, SELECT_NEXT{0.5f, 0.3516f},
     EQUIP{0.8194f, 0.3516f};
 constexpr Button UNLOCK{0.1806f, 0.2813f}, ADD_PROGRESS{0.8194f, 0.2813f};
 constexpr Button OPEN_REWARD{0.8194f, 0.2109f};
+constexpr Button AWARD_KEY{0.5f, 0.1406f};
 constexpr Button POPUP_COLLECT{0.5f, 0.3242f};  // the unlock popup's button
 constexpr Button REWARD_VIDEO{0.5f, 0.3555f};   // the reward popup's video button
 
@@ -237,6 +238,25 @@ TEST_F(ShowcaseCosmeticsTest, DamagedCosmeticsBootWithTheirDefaultsAndTheRestSur
                   c.percentSurvives);
     }
     EXPECT_EQ(ReadKept(baseline), kAfterFirst);
+}
+
+TEST_F(ShowcaseCosmeticsTest, AFullTrackOffersTheItemAndTheVideoButtonAwardsIt) {
+    // The beanie's track filled in four steps, the reward popup opened, its
+    // choices shown after half a second, the video taken; then a key awarded.
+    const std::vector<Press> presses = {
+        {SELECT_NEXT},  {SELECT_NEXT},  {SELECT_NEXT},     {ADD_PROGRESS},     {ADD_PROGRESS},
+        {ADD_PROGRESS}, {ADD_PROGRESS}, {OPEN_REWARD, 45}, {REWARD_VIDEO, 40}, {AWARD_KEY, 60}};
+    auto run = RunShowcase(dir.Path(), Presses(dir.Path(), "reward", presses));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    for (const char* line :
+         {"the reward track is switched off (enabled no): it reported PopupNotShown",
+          "reward popup shows hat_beanie with a full track",
+          "reward popup for hat_beanie ended with AdRewardShown", "key 1 awarded"}) {
+        EXPECT_NE(run.output.find(std::string("cosmetics showcase: ") + line), std::string::npos)
+            << line << "\n"
+            << run.output;
+    }
+    EXPECT_EQ(ReadKept(dir.Path()), (Kept{{"hat_none", "hat_beanie"}, "hat_beanie"}));
 }
 
 TEST_F(ShowcaseCosmeticsTest, ScreenshotsOfTheOpenPopupsShowTheItemOnOffer) {
