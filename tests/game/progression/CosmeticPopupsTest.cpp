@@ -337,16 +337,12 @@ TEST_F(PrizeBoxKeyCellTest, TheAwardedAnimationCallsBackWhenItEnds) {
 }
 
 TEST_F(PrizeBoxKeyCellTest, LockedAndUnlockedPlayTheirStatesAndKeysHideAndShow) {
-    struct Case {
-        void (PrizeBoxKeyCell::*play)();
-        const char* state;
-    };
-    for (const Case& c : {Case{&PrizeBoxKeyCell::PlayLockedAnim, "PrizeChest-KeyLocked"},
-                          Case{&PrizeBoxKeyCell::PlayUnlockedAnim, "PrizeChest-KeyUnlocked"}}) {
-        (cell->*c.play)();
-        Frames(2);
-        EXPECT_EQ(ui->GetCurrentAnim(), c.state);
-    }
+    cell->PlayLockedAnim();
+    Frames(2);
+    EXPECT_EQ(ui->GetCurrentAnim(), PrizeBoxKeyCell::ANIM_PRIZECHEST_KEYLOCKED);
+    cell->PlayUnlockedAnim();
+    Frames(2);
+    EXPECT_EQ(ui->GetCurrentAnim(), PrizeBoxKeyCell::ANIM_PRIZECHEST_KEYUNLOCKED);
     cell->UseKey();
     EXPECT_FALSE(cell->GetGameObject().ActiveSelf());
     cell->ShowKey();
