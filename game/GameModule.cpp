@@ -21,6 +21,7 @@
 #include "game/progression/ScoreManager.h"
 #include "game/progression/ScoreWidget.h"
 #include "game/progression/SimpleBank.h"
+#include "game/progression/cosmetics/CosmeticsTypes.h"
 #include "game/progression/ranking/RankingTypes.h"
 #include "game/progression/upgrades/UpgradeTypes.h"
 #include "host/data/Reflection.h"
@@ -53,6 +54,7 @@ void RegisterGameTypes() {
     OBGameplay::RegisterRankingTypes();
     OBGameplay::RegisterToolkitHelperTypes();
     OBGameplay::RegisterUpgradeTypes();
+    OBGameplay::RegisterCosmeticsTypes();
 }
 
 void StartNewRun() {
@@ -61,6 +63,7 @@ void StartNewRun() {
     TouchArea::ResetForNewRun();
     OBGameplay::ResetRankingsForNewRun();
     OBGameplay::ResetUpgradesForNewRun();
+    OBGameplay::ResetCosmeticsForNewRun();
 }
 
 }  // namespace game
