@@ -2,6 +2,7 @@
 
 #include "game/core-gameplay/CoreGameplayTypes.h"
 #include "game/core-gameplay/GameFlowTypes.h"
+#include "game/core-gameplay/GameplayEffects.h"
 #include "game/core-gameplay/TouchArea.h"
 #include "game/framework/FrameworkTypes.h"
 #include "game/framework/boot/Bootstrap.h"
@@ -49,6 +50,7 @@ void RegisterGameTypes() {
     host::RegisterComponent<OBGameplay::ExperienceWidget>("ExperienceWidget");
     host::RegisterComponent<OBGameplay::EconomyShowcase>("EconomyShowcase");
     OBGameplay::RegisterRankingTypes();
+    RegisterGameplayEffectTypes();
 }
 
 void StartNewRun() {

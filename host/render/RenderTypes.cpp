@@ -6,6 +6,7 @@
 #include "host/render/LineRenderer.h"
 #include "host/render/Material.h"
 #include "host/render/MeshRenderer.h"
+#include "host/render/ParticleSystem.h"
 #include "host/render/SpriteRenderer.h"
 
 namespace host {
@@ -77,6 +78,7 @@ void RegisterRenderTypes() {
     RegisterComponent<LineRenderer>("LineRenderer");
     RegisterComponent<Light>("Light");
     RegisterComponent<Camera>("Camera");
+    RegisterParticleTypes();
 }
 
 }  // namespace host
