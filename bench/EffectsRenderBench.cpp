@@ -8,7 +8,11 @@
 // Each iteration times the renderer's own work for that frame (culling,
 // projection, shading, sorting, vertex arrays, UI) on a still scene.
 // Counters: particles and triangles drawn, and the min, median and max of
-// the iterations in microseconds. Goal: max under 1000 us on one core.
+// the iterations in microseconds. Goal: under 1000 us on one core.
+// RenderBuild/GameWithoutEffects: the same frame with effects switched off
+// for the run, so that the difference is what the particles cost.
+// RenderBuild/Particles1000: one emitter of 1000 live particles alone
+// (2000 triangles), the particles' own cost.
 
 #include <benchmark/benchmark.h>
 
@@ -23,8 +27,11 @@
 #include "game/core-gameplay/GameManager.h"
 #include "game/core-gameplay/GameplayEffects.h"
 #include "host/core/Engine.h"
+#include "host/core/GameObject.h"
 #include "host/core/Random.h"
 #include "host/core/Transform.h"
+#include "host/data/Reflection.h"
+#include "host/render/Camera.h"
 #include "host/render/FrameRenderer.h"
 #include "host/render/ParticleSystem.h"
 
@@ -32,13 +39,14 @@ namespace {
 
 constexpr int kWidth = 720, kHeight = 1280;
 
-void BM_RenderBuild_GameWithAllEffects(benchmark::State& state) {
+void RunGameFrame(benchmark::State& state, bool effects) {
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / "gatehop-bench-effects";
     std::filesystem::remove_all(dir);
     host::Random::Seed(7);
     gatehop::SessionConfig config;
     config.dataDir = dir;
+    config.effects = effects;
     gatehop::GameSession session(config);
     host::Engine& engine = session.GetEngine();
     autoplay::AutoPlayer player(engine);
@@ -54,8 +62,10 @@ void BM_RenderBuild_GameWithAllEffects(benchmark::State& state) {
     }
     const host::Vector3 at = animal->GetTransform().Position();
     for (GameplayEffect e : {GameplayEffect::LEVEL_END, GameplayEffect::LANDING,
-                             GameplayEffect::LAUNCH, GameplayEffect::DEATH})
-        PlayGameplayEffect(engine, e, at);
+                             GameplayEffect::LAUNCH, GameplayEffect::DEATH}) {
+        if (effects)
+            PlayGameplayEffect(engine, e, at);
+    }
     // Into the second firework: confetti, a burst and a rocket are out together.
     for (int i = 0; i < 80; ++i)
         session.Step(1.0f / 60.0f);
@@ -89,6 +99,44 @@ void BM_RenderBuild_GameWithAllEffects(benchmark::State& state) {
     }
 }
 
+void BM_RenderBuild_Particles1000(benchmark::State& state) {
+    host::RegisterHostTypes();
+    host::Engine engine;
+    host::GameObject* cam = engine.CreateGameObject("Camera");
+    cam->GetTransform().SetPosition({0, 0, -10});
+    cam->AddComponent<host::Camera>()->SetOrthographic(true);
+    host::GameObject* go = engine.CreateGameObject("Sparks");
+    go->SetActive(false);
+    auto* sparks = go->AddComponent<host::ParticleSystem>();
+    sparks->SetMaxParticles(1000);
+    sparks->SetLifetime({100, 100});
+    sparks->SetSpeed({0.5f, 3});
+    sparks->SetSpin({-200, 200});
+    sparks->SetStartColors({{1, 0.8f, 0.2f}, {0.3f, 0.9f, 1}});
+    sparks->SetColorOverLife({{0, {1, 1, 1, 1}}, {1, {1, 1, 1, 0}}});
+    go->SetActive(true);
+    sparks->Emit(1000);
+    sparks->Simulate(1);
+    host::FrameRenderer renderer(nullptr);
+    for (auto _ : state) {
+        const host::FrameDrawing& frame = renderer.Build(engine, kWidth, kHeight);
+        benchmark::DoNotOptimize(frame.passCount);
+    }
+    state.counters["triangles"] = renderer.Stats().triangles;
+}
+
+void BM_RenderBuild_GameWithAllEffects(benchmark::State& state) {
+    RunGameFrame(state, true);
+}
+void BM_RenderBuild_GameWithoutEffects(benchmark::State& state) {
+    RunGameFrame(state, false);
+}
+
 }  // namespace
 
+BENCHMARK(BM_RenderBuild_Particles1000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
 BENCHMARK(BM_RenderBuild_GameWithAllEffects)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+BENCHMARK(BM_RenderBuild_GameWithoutEffects)->Unit(benchmark::kMicrosecond)->Iterations(2000);
