@@ -143,7 +143,7 @@ protected:
 // The pixels where two frames of the same moment differ, in a rectangle.
 struct Difference {
     int count = 0;
-    int light = 0;     // of those, lighter in the frame with effects
+    int pale = 0;      // of those, light and greyish in the frame with effects
     int reddish = 0;   // of those, red clearly above green and blue
     int hues[6] = {};  // of those, by hue sector (saturated ones only)
     int Hues(int atLeast) const {
@@ -165,11 +165,11 @@ Difference Compare(const Frame& on, const Frame& off, int x0, int y0, int x1, in
             if (delta < 30)
                 continue;
             ++d.count;
-            if (a.r + a.g + a.b > b.r + b.g + b.b)
-                ++d.light;
+            const int hi = std::max({a.r, a.g, a.b}), lo = std::min({a.r, a.g, a.b});
+            if (lo >= 140 && hi - lo <= 70)
+                ++d.pale;
             if (a.r > a.g + 40 && a.r > a.b + 40)
                 ++d.reddish;
-            const int hi = std::max({a.r, a.g, a.b}), lo = std::min({a.r, a.g, a.b});
             if (hi - lo < 60)
                 continue;
             float h;
@@ -243,7 +243,7 @@ TEST_F(EffectsTest, ScreenshotsShowDustDeathBurstAndFireworks) {
     const Difference feet =
         Compare(land, off.shots.at("landing"), ax - 160, ay - 20, ax + 160, ay + 90);
     EXPECT_GE(feet.count, 80) << "dust at the feet";
-    EXPECT_GE(feet.light, feet.count * 3 / 4) << "light dust over a darker scene";
+    EXPECT_GE(feet.pale, feet.count * 3 / 4) << "pale dust";
     const Difference high = Compare(land, off.shots.at("landing"), 0, 0, kWidth, ay - 200);
     EXPECT_EQ(high.count, 0) << "nothing else differs far above the landing";
 
