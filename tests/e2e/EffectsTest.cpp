@@ -24,6 +24,11 @@
 #include "game/core-gameplay/GameplayEffects.h"
 #include "game/core-gameplay/GameplayEvents.h"
 #include "game/core-gameplay/Gate.h"
+#include "game/framework/audio/AudioChannel.h"
+#include "game/framework/audio/AudioManager.h"
+#include "game/framework/audio/ProjectAudioChannels.h"
+#include "game/framework/boot/Bootstrap.h"
+#include "host/audio/AudioMixer.h"
 #include "host/core/Engine.h"
 #include "host/core/GameObject.h"
 #include "host/core/Random.h"
@@ -258,6 +263,56 @@ TEST_F(EffectsTest, ScreenshotsShowDustDeathBurstAndFireworks) {
     const Difference sky = Compare(end, off.shots.at("level-end"), 0, 0, kWidth, kHeight);
     EXPECT_GE(sky.count, 600) << "fireworks and confetti";
     EXPECT_GE(sky.Hues(25), 3) << "in several colours";
+}
+
+TEST_F(EffectsTest, FireworksGoUpWithTheirSoundAndBurstOnItsBang) {
+    testing_support::TempDir dir;
+    gatehop::SessionConfig config;
+    config.dataDir = dir.Path();
+    config.audioKeepSeconds = 4;
+    host::Random::Seed(7);
+    gatehop::GameSession session(config);
+    host::Engine& engine = session.GetEngine();
+    autoplay::AutoPlayer player(engine);
+    host::AudioMeter& meter = OBCore::Bootstrap::Instance()
+                                  ->GetAudioManager()
+                                  ->GetChannel(ProjectAudioChannels::CHANNEL_FIREWORKS)
+                                  ->GetAudioMixerGroup()
+                                  ->Meter();
+    // The boot scene's emitters in their order: dust, puff, burst, confetti, rockets, fireworks.
+    const std::vector<host::ParticleSystem*> systems =
+        engine.FindObjectsOfType<host::ParticleSystem>();
+    ASSERT_EQ(systems.size(), 6u);
+    std::vector<float> rms;
+    int sound = -1, rocket = -1, burst = -1;
+    for (int frame = 1; frame <= 1500 && (burst < 0 || frame < burst + 20); ++frame) {
+        autoplay::ApplyEvents(player.EventsFor(frame), engine.Pointer(), {kWidth, kHeight});
+        meter.Reset();
+        session.Step(e2e::kFrameTime);
+        rms.push_back(meter.Rms());
+        if (sound < 0 && rms.back() > 1e-3f)
+            sound = frame;
+        if (rocket < 0 && systems[4]->ParticleCount() > 0)
+            rocket = frame;
+        if (burst < 0 && systems[5]->ParticleCount() > 0)
+            burst = frame;
+    }
+    ASSERT_GT(sound, 0) << "no fireworks heard";
+    ASSERT_GT(rocket, 0);
+    ASSERT_GT(burst, 0);
+    EXPECT_NEAR(rocket, sound, 2) << "the rocket rises with the whoosh";
+    // The bang: the sharpest rise of loudness in the first firework.
+    int bang = sound;
+    float rise = 0;
+    for (int f = sound + 1; f < std::min<int>(sound + 45, static_cast<int>(rms.size())); ++f) {
+        const float step = rms[static_cast<size_t>(f - 1)] - rms[static_cast<size_t>(f - 2)];
+        if (step > rise) {
+            rise = step;
+            bang = f;
+        }
+    }
+    EXPECT_NEAR(burst, bang, 2) << "the burst goes off on the bang (sound from frame " << sound
+                                << ")";
 }
 
 }  // namespace
