@@ -119,6 +119,7 @@ SessionConfig BootConfig(const Options& opt, const FrameBackend& backend) {
     config.dataDir = opt.dataDir;
     config.bootScene = opt.scene;
     config.startLevel = opt.startLevel;
+    config.effects = !opt.noEffects;
     config.audioDevice = backend.PlaysAudio();
     config.width = backend.Width();
     config.height = backend.Height();

@@ -1,6 +1,7 @@
 #include "app/GameSession.h"
 
 #include "game/GameModule.h"
+#include "game/core-gameplay/GameplayEffects.h"
 #include "game/progression/GameProgressManager.h"
 #include "host/audio/AudioSystem.h"
 #include "host/core/Log.h"
@@ -28,6 +29,7 @@ GameSession::GameSession(const SessionConfig& config) : m_config(config) {
     host::RegisterHostTypes();
     game::RegisterGameTypes();
     game::StartNewRun();
+    GameplayEffects::SetShown(config.effects);
     OBGameplay::GameProgressManager::RequestStartLevel(config.startLevel);
     m_engine = std::make_unique<host::Engine>(EngineConfigFor(config));
     if (!Scenes().LoadSceneNow(config.bootScene)) {

@@ -175,6 +175,10 @@ const OptionSpec kOptions[] = {
      .help = "show this text",
      .read = Switch<&Options::help>,
      .alias = "-h"},
+    {.name = "--no-effects",
+     .value = "",
+     .help = "show no particle effects (play is the same)",
+     .read = Switch<&Options::noEffects>},
 };
 
 constexpr std::string_view kUsageHead = "usage: gatehop [options]\n";

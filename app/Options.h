@@ -37,6 +37,7 @@ struct Options {
     std::optional<std::pair<int32_t, int32_t>> checkLevels;  // level checker: first, last index
     int attempts = 3;                                        // level checker: tries per level
     std::string screenshotDir;                               // autoplay: a PNG per level reached
+    bool noEffects = false;  // particle effects not shown (play is the same either way)
 };
 
 // One row of the option table.

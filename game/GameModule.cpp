@@ -2,6 +2,7 @@
 
 #include "game/core-gameplay/CoreGameplayTypes.h"
 #include "game/core-gameplay/GameFlowTypes.h"
+#include "game/core-gameplay/GameplayEffects.h"
 #include "game/core-gameplay/TouchArea.h"
 #include "game/framework/FrameworkTypes.h"
 #include "game/framework/boot/Bootstrap.h"
@@ -55,6 +56,7 @@ void RegisterGameTypes() {
     OBGameplay::RegisterToolkitHelperTypes();
     OBGameplay::RegisterUpgradeTypes();
     OBGameplay::RegisterCosmeticsTypes();
+    RegisterGameplayEffectTypes();
 }
 
 void StartNewRun() {

@@ -5,6 +5,7 @@
 #include "game/core-gameplay/Animal.h"
 #include "game/core-gameplay/DottedLineRender.h"
 #include "game/core-gameplay/GameFlow.h"
+#include "game/core-gameplay/GameplayEffects.h"
 #include "game/core-gameplay/GameplayEvents.h"
 #include "game/core-gameplay/GameplaySounds.h"
 #include "game/core-gameplay/Gate.h"
@@ -113,6 +114,8 @@ void Character::Release() {
     m_jumping = true;
     m_canCollideAgain = true;
     PlayGameplaySound(&OBAudio::AudioSoundList::Jump, ProjectAudioChannels::CHANNEL_JUMP);
+    PlayGameplayEffect(GetGameObject().GetEngine(), GameplayEffect::LAUNCH,
+                       GetTransform().Position());
     // A press and release within one frame never charged: launch a small hop
     // rather than mark the animal flying without moving (it could never land).
     const float speed = std::max(m_jumpForce, MIN_JUMP_VELOCITY);
@@ -159,6 +162,8 @@ void Character::OnContactBegin(const host::ContactInfo& contact) {
 
 void Character::EndOfJump(Gate* gate) {
     PlayAnimation(m_idleAnim, 0.125f);
+    PlayGameplayEffect(GetGameObject().GetEngine(), GameplayEffect::LANDING,
+                       GetTransform().Position());
     if (gate && gate != m_lastLandedGate.Get()) {
         m_lastLandedGate = gate;
         GameplayEvents::SendLandedEvent(gate);
@@ -183,6 +188,8 @@ void Character::Die() {
         m_rigidbody->SetKinematic(true);
     }
     PlayGameplaySound(&OBAudio::AudioSoundList::Lose, ProjectAudioChannels::CHANNEL_MISC);
+    PlayGameplayEffect(GetGameObject().GetEngine(), GameplayEffect::DEATH,
+                       GetTransform().Position());
     if (GameFlow* flow = GameFlow::Current())
         flow->GameOver();
 }

@@ -2,6 +2,7 @@
 
 #include "game/core-gameplay/Character.h"
 #include "game/core-gameplay/ColourTargets.h"
+#include "game/core-gameplay/GameplayEffects.h"
 #include "game/core-gameplay/GameplayEvents.h"
 #include "game/core-gameplay/GameplaySounds.h"
 #include "game/core-gameplay/GateDoors.h"
@@ -158,5 +159,7 @@ void Gate::OnTriggerEnter(host::Collider& other) {
         PlayGameplaySound(&OBAudio::AudioSoundList::Win, ProjectAudioChannels::CHANNEL_MISC);
         PlayGameplaySound(&OBAudio::AudioSoundList::Fireworks,
                           ProjectAudioChannels::CHANNEL_FIREWORKS, kFireworksDelay);
+        PlayGameplayEffect(GetGameObject().GetEngine(), GameplayEffect::LEVEL_END,
+                           GetTransform().Position());
     }
 }

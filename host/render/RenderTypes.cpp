@@ -7,6 +7,7 @@
 #include "host/render/Material.h"
 #include "host/render/MeshAsset.h"
 #include "host/render/MeshRenderer.h"
+#include "host/render/ParticleSystem.h"
 #include "host/render/SpriteRenderer.h"
 
 namespace host {
@@ -80,6 +81,7 @@ void RegisterRenderTypes() {
     RegisterComponent<LineRenderer>("LineRenderer");
     RegisterComponent<Light>("Light");
     RegisterComponent<Camera>("Camera");
+    RegisterParticleTypes();
 }
 
 }  // namespace host

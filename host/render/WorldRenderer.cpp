@@ -9,6 +9,7 @@
 #include "host/render/Light.h"
 #include "host/render/LineRenderer.h"
 #include "host/render/MeshRenderer.h"
+#include "host/render/ParticleSystem.h"
 #include "host/render/RenderSettings.h"
 #include "host/render/SpriteImage.h"
 #include "host/render/SpriteRenderer.h"
@@ -108,6 +109,9 @@ void WorldRenderer::DrawCamera(const Camera& camera, const std::vector<Renderer*
             AddSprite(*sprite, view);
         } else if (auto* line = dynamic_cast<const LineRenderer*>(r)) {
             AddLine(*line, view);
+        } else if (auto* particles = dynamic_cast<const ParticleSystem*>(r)) {
+            for (const ParticleTriangle& t : particles->Triangles(view))
+                QueueTriangle(t.v, t.depth, nullptr);
         }
     }
 
