@@ -28,6 +28,7 @@ struct Options {
     int height = 1280;
     bool sizeGiven = false;   // --size: otherwise a window is sized for the display
     bool fullscreen = false;  // --fullscreen (--windowed clears it)
+    bool windowModeGiven = false;  // either: otherwise the last window run's choice holds
     std::string reportFile;
     std::string screenshotFile;    // PNG of the screen after frame screenshotFrame
     int64_t screenshotFrame = -1;  // -1: after the last frame
