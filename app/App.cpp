@@ -105,7 +105,8 @@ bool WriteScreenshot(const host::Engine& engine, int width, int height, const st
 // display exists but the window cannot open.
 // The window takes the placement the last window run left in the data folder, unless the
 // command line says otherwise.
-std::unique_ptr<FrameBackend> ChooseBackend(const Options& opt, const std::filesystem::path& dataDir,
+std::unique_ptr<FrameBackend> ChooseBackend(const Options& opt,
+                                            const std::filesystem::path& dataDir,
                                             std::string* error) {
     if (!opt.headless) {
         if (host::Window::DisplayAvailable()) {
@@ -120,8 +121,8 @@ std::unique_ptr<FrameBackend> ChooseBackend(const Options& opt, const std::files
                 width = last->width;
                 height = last->height;
                 if (last->hasPosition)
-                    position = host::Vector2{static_cast<float>(last->x),
-                                             static_cast<float>(last->y)};
+                    position =
+                        host::Vector2{static_cast<float>(last->x), static_cast<float>(last->y)};
             }
             const bool fullscreen =
                 opt.windowModeGiven ? opt.fullscreen : (last && last->fullscreen);

@@ -21,10 +21,10 @@ namespace gatehop {
 
 // What the platform reported since the last frame.
 struct FrameEvents {
-    bool quit = false;          // the player closed the window: the run ends
-    bool pauseChanged = false;  // the app went away or came back
-    bool paused = false;        // the app is away: no frame is stepped
-    int backPresses = 0;        // the back key (Escape) was pressed so often
+    bool quit = false;                  // the player closed the window: the run ends
+    bool pauseChanged = false;          // the app went away or came back
+    bool paused = false;                // the app is away: no frame is stepped
+    int backPresses = 0;                // the back key (Escape) was pressed so often
     std::vector<host::NavKey> navKeys;  // menu keys (arrows, Tab, Enter, a controller's)
 };
 

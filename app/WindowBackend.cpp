@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "app/WindowIcon.h"
 #include "host/core/Time.h"
 #include "host/platform/FileAccess.h"
 #include "host/platform/Preferences.h"
@@ -58,6 +59,9 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(int width, int height, bool f
             *error = backend->m_window.LastError();
         return nullptr;
     }
+    constexpr int kIconSize = 64;
+    const std::vector<uint32_t> icon = WindowIconPixels(kIconSize);
+    backend->m_window.SetIcon(icon.data(), kIconSize);
     backend->m_drawer = std::make_unique<host::FrameRenderer>(backend->m_window.Renderer());
     return backend;
 }

@@ -34,8 +34,8 @@ struct InputEvent {
 
     int frame = 0;  // frame index, >= 0
     Type type = Type::Down;
-    float x = 0, y = 0;        // fractions of the screen in [0, 1]; 0, 0 without a position
-    bool hasPosition = false;  // always true for Down and Move; optional for Up; never else
+    float x = 0, y = 0;           // fractions of the screen in [0, 1]; 0, 0 without a position
+    bool hasPosition = false;     // always true for Down and Move; optional for Up; never else
     NavKey key = NavKey::Submit;  // Key events only
 
     bool operator==(const InputEvent&) const = default;
@@ -44,7 +44,7 @@ struct InputEvent {
 // The app's events of one scripted frame, for the caller to act on.
 struct ScriptedAppEvents {
     int backPresses = 0;
-    int aways = 0;  // the pointer input has already dropped its press for each
+    int aways = 0;             // the pointer input has already dropped its press for each
     std::vector<NavKey> keys;  // menu keys, in script order
 };
 

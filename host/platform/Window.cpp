@@ -129,10 +129,10 @@ bool Window::Open(const std::string& title, int width, int height, bool fullscre
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     m_fullscreen = fullscreen;
     const bool placed = position && OnADisplay(*position, size);
-    m_window = SDL_CreateWindow(
-        title.c_str(), placed ? static_cast<int>(position->x) : SDL_WINDOWPOS_CENTERED,
-        placed ? static_cast<int>(position->y) : SDL_WINDOWPOS_CENTERED, static_cast<int>(size.x),
-        static_cast<int>(size.y), flags);
+    m_window = SDL_CreateWindow(title.c_str(),
+                                placed ? static_cast<int>(position->x) : SDL_WINDOWPOS_CENTERED,
+                                placed ? static_cast<int>(position->y) : SDL_WINDOWPOS_CENTERED,
+                                static_cast<int>(size.x), static_cast<int>(size.y), flags);
     if (!m_window) {
         m_error = std::string("the window could not be opened: ") + SDL_GetError();
         return false;
@@ -385,8 +385,7 @@ WindowEvents Window::Poll(PointerInput& pointer, PointerListener* listener) {
                 if (auto nav = PadMenuKey(e.cbutton.button);
                     nav && e.type == SDL_CONTROLLERBUTTONDOWN) {
                     out.navKeys.push_back(*nav);
-                } else if (IsBackButton(e.cbutton.button) &&
-                           e.type == SDL_CONTROLLERBUTTONDOWN) {
+                } else if (IsBackButton(e.cbutton.button) && e.type == SDL_CONTROLLERBUTTONDOWN) {
                     ++out.backPresses;
                 } else if (IsFaceButton(e.cbutton.button)) {
                     const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
@@ -447,6 +446,19 @@ WindowEvents Window::Poll(PointerInput& pointer, PointerListener* listener) {
         }
     }
     return out;
+}
+
+void Window::SetIcon(const uint32_t* pixels, int size) {
+    if (!m_window || !pixels || size <= 0)
+        return;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint32_t*>(pixels), size, size, 32, size * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!icon) {
+        Log::Warning(std::string("the window icon could not be set: ") + SDL_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(m_window, icon);  // SDL keeps its own copy
+    SDL_FreeSurface(icon);
 }
 
 void Window::Present() {

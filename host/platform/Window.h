@@ -79,6 +79,8 @@ public:
     void SetMenuMode(bool on, PointerInput& pointer);
     // Game controllers open now.
     int ControllerCount() const { return static_cast<int>(m_controllers.size()); }
+    // Sets the window's icon from `size` x `size` pixels, rows from the top, 0xAARRGGBB.
+    void SetIcon(const uint32_t* pixels, int size);
     // Shows what was drawn into Renderer() since the last call.
     void Present();
     // Sleeps what is left of a frame at `fps` since the previous call (vsync

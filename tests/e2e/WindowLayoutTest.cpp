@@ -63,8 +63,8 @@ std::vector<Box> TextBoxes(const nlohmann::json& report) {
     std::vector<Box> out;
     for (const auto& t : report.value("uiTexts", nlohmann::json::array())) {
         const auto& r = t["rect"];
-        out.push_back({t.value("text", ""), r[0].get<float>(), r[1].get<float>(),
-                       r[2].get<float>(), r[3].get<float>()});
+        out.push_back({t.value("text", ""), r[0].get<float>(), r[1].get<float>(), r[2].get<float>(),
+                       r[3].get<float>()});
     }
     return out;
 }
@@ -85,8 +85,8 @@ void ExpectReadableLayout(const std::vector<Box>& boxes, int width, int height) 
         EXPECT_LE(a.x + a.w, width + 0.5f) << a.text;
         EXPECT_LE(a.y + a.h, height + 0.5f) << a.text;
         for (size_t j = i + 1; j < boxes.size(); ++j)
-            EXPECT_LE(Overlap(a, boxes[j]), 1.0f) << '"' << a.text << "\" and \"" << boxes[j].text
-                                                  << "\" overlap";
+            EXPECT_LE(Overlap(a, boxes[j]), 1.0f)
+                << '"' << a.text << "\" and \"" << boxes[j].text << "\" overlap";
     }
 }
 
@@ -127,11 +127,11 @@ TEST(WindowLayoutTest, WindowsOfEachScreenKeepThePortraitLayoutOnScreen) {
         testing_support::TempDir dir;
         const fs::path report = dir.Path() / "report.json";
         const fs::path shot = dir.Path() / "window.png";
-        const e2e::RunResult r = e2e::RunShell(
-            "env -u SDL_VIDEODRIVER DISPLAY=" + x.Name() + " SDL_AUDIODRIVER=dummy '" +
-            GATEHOP_BINARY_PATH + "' --frames 90 " + c.options + " --data-dir " +
-            Quoted(dir.Path() / "data") + " --report " + Quoted(report) + " --screenshot " +
-            Quoted(shot));
+        const e2e::RunResult r =
+            e2e::RunShell("env -u SDL_VIDEODRIVER DISPLAY=" + x.Name() +
+                          " SDL_AUDIODRIVER=dummy '" + GATEHOP_BINARY_PATH + "' --frames 90 " +
+                          c.options + " --data-dir " + Quoted(dir.Path() / "data") + " --report " +
+                          Quoted(report) + " --screenshot " + Quoted(shot));
         ASSERT_EQ(r.exitCode, 0) << r.output;
         const nlohmann::json j = ReadJson(report);
         ASSERT_TRUE(j.is_object()) << r.output;
@@ -152,8 +152,7 @@ TEST(WindowLayoutTest, WindowsOfEachScreenKeepThePortraitLayoutOnScreen) {
         if (c.wholeWindowOnScreen) {
             const fs::path prefs = dir.Path() / "data" / "prefs.json";
             const int wx = StoredInt(prefs, "window_x"), wy = StoredInt(prefs, "window_y");
-            const int ww = StoredInt(prefs, "window_width"),
-                      wh = StoredInt(prefs, "window_height");
+            const int ww = StoredInt(prefs, "window_width"), wh = StoredInt(prefs, "window_height");
             ASSERT_GT(ww, 0) << "the window's placement was stored";
             EXPECT_GE(wx, 0);
             EXPECT_GE(wy, 0);
@@ -172,12 +171,16 @@ TEST(WindowLayoutTest, WindowsOfEachScreenKeepThePortraitLayoutOnScreen) {
         ASSERT_EQ(p.exitCode, 0) << p.output;
         const std::vector<Box> portrait = TextBoxes(ReadJson(portraitReport));
         ASSERT_EQ(portrait.size(), boxes.size());
+        // The window's frames take wall-clock time, so a pulsing text may be caught at
+        // another point of its pulse: centres must agree, sizes within the pulse.
         for (size_t i = 0; i < boxes.size(); ++i) {
-            EXPECT_EQ(portrait[i].text, boxes[i].text);
-            EXPECT_NEAR(portrait[i].x, boxes[i].x, 1.0f) << boxes[i].text;
-            EXPECT_NEAR(portrait[i].y, boxes[i].y, 1.0f) << boxes[i].text;
-            EXPECT_NEAR(portrait[i].w, boxes[i].w, 1.0f) << boxes[i].text;
-            EXPECT_NEAR(portrait[i].h, boxes[i].h, 1.0f) << boxes[i].text;
+            const Box& a = portrait[i];
+            const Box& b = boxes[i];
+            EXPECT_EQ(a.text, b.text);
+            EXPECT_NEAR(a.x + a.w / 2, b.x + b.w / 2, 1.5f) << b.text;
+            EXPECT_NEAR(a.y + a.h / 2, b.y + b.h / 2, 1.5f) << b.text;
+            EXPECT_NEAR(a.w, b.w, 0.05f * a.w) << b.text;
+            EXPECT_NEAR(a.h, b.h, 0.05f * a.h) << b.text;
         }
     }
 }

@@ -107,7 +107,8 @@ void AudioManager::ApplyMasterVolume() {
         return;
     host::AudioMixerGroup& master = *m_mixer->Master();
     // GainToDecibels gives the mixer's silence for 0, so 0 mutes.
-    m_mixer->SetGroupVolumeDb(master, master.DefaultVolumeDb() + host::GainToDecibels(m_masterVolume));
+    m_mixer->SetGroupVolumeDb(master,
+                              master.DefaultVolumeDb() + host::GainToDecibels(m_masterVolume));
 }
 
 void AudioManager::SetMasterVolume(float volume) {

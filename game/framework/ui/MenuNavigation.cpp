@@ -166,8 +166,8 @@ void MenuNavigation::PlaceFrame(host::Button* focused) {
     // The margin on every side: the pivot shifts by the margin's share of the growth.
     fr.SetSizeDelta({size.x + 2 * FOCUS_MARGIN, size.y + 2 * FOCUS_MARGIN});
     const host::Vector2 at = br.AnchoredPosition();
-    fr.SetAnchoredPosition({at.x + (2 * pivot.x - 1) * FOCUS_MARGIN,
-                            at.y + (2 * pivot.y - 1) * FOCUS_MARGIN});
+    fr.SetAnchoredPosition(
+        {at.x + (2 * pivot.x - 1) * FOCUS_MARGIN, at.y + (2 * pivot.y - 1) * FOCUS_MARGIN});
 }
 
 }  // namespace OBUserInterface

@@ -70,13 +70,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"FramesBackwards",
                   R"({"events": [{"frame": 10, "type": "up"}, {"frame": 5, "type": "up"}]})",
                   {"events[1].frame", "5", "before", "10"}},
+        BadScript{"TypeMissing",
+                  R"({"events": [{"frame": 1}]})",
+                  {"events[0].type", "missing",
+                   "\"down\", \"up\", \"move\", \"back\", \"away\" or \"key\""}},
         BadScript{
-            "TypeMissing",
-            R"({"events": [{"frame": 1}]})",
-            {"events[0].type", "missing", "\"down\", \"up\", \"move\", \"back\", \"away\" or \"key\""}},
-        BadScript{"TypeUnknown",
-                  R"({"events": [{"frame": 1, "type": "tap"}]})",
-                  {"events[0].type", "\"down\", \"up\", \"move\", \"back\", \"away\" or \"key\"", "tap"}},
+            "TypeUnknown",
+            R"({"events": [{"frame": 1, "type": "tap"}]})",
+            {"events[0].type", "\"down\", \"up\", \"move\", \"back\", \"away\" or \"key\"", "tap"}},
         BadScript{"TypeNotString",
                   R"({"events": [{"frame": 1, "type": 2}]})",
                   {"events[0].type", "\"down\", \"up\", \"move\", \"back\", \"away\" or \"key\""}},
@@ -157,9 +158,9 @@ TEST(InputScriptTest, MenuKeysComeBackInScriptOrderAndReadBackExactly) {
 
     // Every key survives a round trip through the recorded form.
     InputScript recorded;
-    for (host::NavKey key : {host::NavKey::Up, host::NavKey::Down, host::NavKey::Left,
-                             host::NavKey::Right, host::NavKey::Next, host::NavKey::Previous,
-                             host::NavKey::Submit}) {
+    for (host::NavKey key :
+         {host::NavKey::Up, host::NavKey::Down, host::NavKey::Left, host::NavKey::Right,
+          host::NavKey::Next, host::NavKey::Previous, host::NavKey::Submit}) {
         InputEvent e{3, Type::Key, 0.5f, 0.5f, true};
         e.key = key;
         recorded.Add(e);

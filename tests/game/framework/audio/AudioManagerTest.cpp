@@ -112,12 +112,14 @@ TEST_F(AudioSessionTest, TheMasterVolumeScalesTheMasterGroupThroughSwitchesAndRe
         SCOPED_TRACE(c.asked);
         Manager()->SetMasterVolume(c.asked);
         EXPECT_FLOAT_EQ(Manager()->MasterVolume(), c.kept);
-        EXPECT_FLOAT_EQ(master.VolumeDb(), std::max(authored + host::GainToDecibels(c.kept), -80.0f));
+        EXPECT_FLOAT_EQ(master.VolumeDb(),
+                        std::max(authored + host::GainToDecibels(c.kept), -80.0f));
     }
     Manager()->SetMusicEnabled(false);
     Manager()->SetSFXEnabled(false);
     Manager()->SetMusicEnabled(true);
-    EXPECT_FLOAT_EQ(master.VolumeDb(), authored + host::GainToDecibels(0.3f)) << "kept by snapshots";
+    EXPECT_FLOAT_EQ(master.VolumeDb(), authored + host::GainToDecibels(0.3f))
+        << "kept by snapshots";
     {
         host::LogCapture log;
         Manager()->SetMasterVolume(std::nanf(""));
