@@ -206,8 +206,15 @@ WindowPlacement Window::Placement() const {
 Vector2 Window::FromPoints(int x, int y) const {
     float sx = m_pointsWidth > 0 ? static_cast<float>(m_width) / m_pointsWidth : 1.0f;
     float sy = m_pointsHeight > 0 ? static_cast<float>(m_height) / m_pointsHeight : 1.0f;
-    return {static_cast<float>(x) * sx - m_area.x,
-            static_cast<float>(m_height) - static_cast<float>(y) * sy};
+    return InArea(
+        {static_cast<float>(x) * sx, static_cast<float>(m_height) - static_cast<float>(y) * sy});
+}
+
+Vector2 Window::InArea(Vector2 surface) const {
+    // A press on the sides beside the play area counts at its nearest edge: the whole
+    // window plays.
+    const float right = std::max(0.0f, m_area.width - 1.0f);
+    return {std::clamp(surface.x - m_area.x, 0.0f, right), surface.y};
 }
 
 Vector2 Window::Centre() const {
@@ -326,8 +333,8 @@ WindowEvents Window::Poll(PointerInput& pointer, PointerListener* listener) {
             case SDL_FINGERDOWN:
             case SDL_FINGERUP:
             case SDL_FINGERMOTION: {
-                Vector2 p{e.tfinger.x * static_cast<float>(m_width) - m_area.x,
-                          (1.0f - e.tfinger.y) * static_cast<float>(m_height)};
+                Vector2 p = InArea({e.tfinger.x * static_cast<float>(m_width),
+                                    (1.0f - e.tfinger.y) * static_cast<float>(m_height)});
                 if (e.type == SDL_FINGERDOWN && m_finger < 0 && !pointer.GetHeld()) {
                     m_finger = e.tfinger.fingerId;
                     press(p);

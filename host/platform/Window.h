@@ -1,7 +1,9 @@
 #pragma once
 // The desktop window and its events. Sizes are in pixels of the drawing
 // surface (high-DPI aware: on a scaled display they exceed the window's
-// size in points). The primary pointer comes from the left mouse button, the
+// size in points). A surface wider than 9:16 keeps the game in a centred
+// portrait play area (PlayArea), and pointer positions are given inside it.
+// The primary pointer comes from the left mouse button, the
 // first finger of a touch screen, or the space bar (press, hold and release
 // in the middle of the screen, so the game can be played from a keyboard).
 // Any face button of a game controller (plugged in before or during the run)
@@ -120,6 +122,7 @@ private:
     void ReleaseHeldKeys(PointerInput& pointer);
     void SetPaused(bool paused, WindowEvents& out, PointerInput& pointer);
     Vector2 FromPoints(int x, int y) const;  // window points to pointer pixels
+    Vector2 InArea(Vector2 surface) const;   // surface pixels to play-area pixels
     Vector2 Centre() const;
 
     SDL_Window* m_window = nullptr;

@@ -211,4 +211,43 @@ TEST_F(WindowInputTest, AControllerPluggedInDuringTheRunPlaysAndItsRemovalDropsT
     EXPECT_FALSE(pointer.GetUp()) << "pulled out with the button down: no release, no jump";
 }
 
+// In a window wider than the portrait play area, pointer positions are given inside the
+// area, and a press on the sides beside it counts at the area's nearest edge.
+TEST(WindowAreaInputTest, ALandscapeWindowsPointerIsInsideThePortraitArea) {
+    host::Window window;
+    if (!window.Open("WindowAreaInputTest", 640, 360))
+        GTEST_SKIP() << "no window on this driver: " << window.LastError();
+    host::PointerInput pointer;
+    window.Poll(pointer, nullptr);
+    ASSERT_EQ(window.Width(), 640) << "the dummy display takes the asked size";
+    const host::Rect area = window.PlayArea();
+    ASSERT_EQ(area, host::Window::PortraitArea(640, 360));
+    struct Case {
+        const char* name;
+        int x, y;          // window points, origin top left
+        host::Vector2 at;  // pointer pixels, origin bottom left of the area
+    };
+    const Case cases[] = {
+        {"the middle", 320, 180, {320 - area.x, 180}},
+        {"the left side", 5, 60, {0, 300}},
+        {"the right side", 635, 300, {area.width - 1, 60}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SDL_Event e{};
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.type = SDL_MOUSEBUTTONDOWN;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = SDL_PRESSED;
+        e.button.x = c.x;
+        e.button.y = c.y;
+        pointer.BeginFrame();
+        SDL_PushEvent(&e);
+        window.Poll(pointer, nullptr);
+        EXPECT_TRUE(pointer.GetDown());
+        EXPECT_EQ(pointer.Position(), c.at);
+        pointer.Cancel();
+    }
+}
+
 }  // namespace
