@@ -54,6 +54,15 @@ private:
     bool m_up = false;
 };
 
+// The command that starts the game in a window on `display`. The X11, D-Bus and GL libraries
+// keep allocations to process exit, so a sanitizer build checks no leaks here; the game's
+// own leaks are checked by every other test.
+std::string InWindow(const std::string& display) {
+    return "env -u SDL_VIDEODRIVER DISPLAY=" + display +
+           " SDL_AUDIODRIVER=dummy ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 '" +
+           GATEHOP_BINARY_PATH + "'";
+}
+
 struct Box {
     std::string text;
     float x, y, w, h;
@@ -128,10 +137,9 @@ TEST(WindowLayoutTest, WindowsOfEachScreenKeepThePortraitLayoutOnScreen) {
         const fs::path report = dir.Path() / "report.json";
         const fs::path shot = dir.Path() / "window.png";
         const e2e::RunResult r =
-            e2e::RunShell("env -u SDL_VIDEODRIVER DISPLAY=" + x.Name() +
-                          " SDL_AUDIODRIVER=dummy '" + GATEHOP_BINARY_PATH + "' --frames 90 " +
-                          c.options + " --data-dir " + Quoted(dir.Path() / "data") + " --report " +
-                          Quoted(report) + " --screenshot " + Quoted(shot));
+            e2e::RunShell(InWindow(x.Name()) + " --frames 90 " + c.options + " --data-dir " +
+                          Quoted(dir.Path() / "data") + " --report " + Quoted(report) +
+                          " --screenshot " + Quoted(shot));
         ASSERT_EQ(r.exitCode, 0) << r.output;
         const nlohmann::json j = ReadJson(report);
         ASSERT_TRUE(j.is_object()) << r.output;
@@ -195,10 +203,9 @@ TEST(WindowLayoutTest, TheNextWindowRunTakesTheRememberedPlacement) {
     testing_support::TempDir dir;
     auto run = [&](const std::string& options) {
         const fs::path report = dir.Path() / "report.json";
-        const e2e::RunResult r = e2e::RunShell(
-            "env -u SDL_VIDEODRIVER DISPLAY=" + x.Name() + " SDL_AUDIODRIVER=dummy '" +
-            GATEHOP_BINARY_PATH + "' --frames 30 " + options + " --data-dir " +
-            Quoted(dir.Path() / "data") + " --report " + Quoted(report));
+        const e2e::RunResult r =
+            e2e::RunShell(InWindow(x.Name()) + " --frames 30 " + options + " --data-dir " +
+                          Quoted(dir.Path() / "data") + " --report " + Quoted(report));
         EXPECT_EQ(r.exitCode, 0) << r.output;
         return ReadJson(report);
     };
