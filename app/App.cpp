@@ -19,6 +19,7 @@
 #include "app/Report.h"
 #include "app/WindowBackend.h"
 #include "game/autoplay/AutoPlayer.h"
+#include "game/framework/ui/MenuNavigation.h"
 #include "game/framework/ui/PopUpPause.h"
 #include "host/audio/AudioClip.h"
 #include "host/audio/AudioSystem.h"
@@ -102,11 +103,31 @@ bool WriteScreenshot(const host::Engine& engine, int width, int height, const st
 
 // A window when asked for and possible, otherwise headless; null (with `*error`) when a
 // display exists but the window cannot open.
-std::unique_ptr<FrameBackend> ChooseBackend(const Options& opt, std::string* error) {
+// The window takes the placement the last window run left in the data folder, unless the
+// command line says otherwise.
+std::unique_ptr<FrameBackend> ChooseBackend(const Options& opt,
+                                            const std::filesystem::path& dataDir,
+                                            std::string* error) {
     if (!opt.headless) {
-        if (host::Window::DisplayAvailable())
-            return WindowBackend::Open(opt.sizeGiven ? opt.width : 0,
-                                       opt.sizeGiven ? opt.height : 0, opt.fullscreen, error);
+        if (host::Window::DisplayAvailable()) {
+            const std::optional<host::WindowPlacement> last =
+                WindowBackend::RememberedPlacement(dataDir / "prefs.json");
+            int width = 0, height = 0;
+            std::optional<host::Vector2> position;
+            if (opt.sizeGiven) {
+                width = opt.width;
+                height = opt.height;
+            } else if (last) {
+                width = last->width;
+                height = last->height;
+                if (last->hasPosition)
+                    position =
+                        host::Vector2{static_cast<float>(last->x), static_cast<float>(last->y)};
+            }
+            const bool fullscreen =
+                opt.windowModeGiven ? opt.fullscreen : (last && last->fullscreen);
+            return WindowBackend::Open(width, height, fullscreen, position, error);
+        }
         std::fprintf(stderr, "gatehop: no display found, running headless\n");
     }
     return std::make_unique<HeadlessBackend>(opt.width, opt.height);
@@ -158,6 +179,7 @@ public:
             m_session.Audio().StartRecording(m_opt.recordAudioFile);
         host::Engine& engine = m_session.GetEngine();
         while (!ShouldStop()) {
+            m_backend.SetMenuMode(OBUserInterface::MenuNavigation::Active(), engine.Pointer());
             const FrameEvents ev = m_backend.PollEvents(engine.Pointer(), &m_recorder);
             if (ev.quit)
                 break;
@@ -178,8 +200,15 @@ public:
                 OBUserInterface::PopUpPause::HandleBackKey();
                 m_recorder.Add(AppEvent(frame, host::InputEvent::Type::Back));
             }
+            for (host::NavKey key : ev.navKeys) {
+                OBUserInterface::MenuNavigation::Handle(key);
+                host::InputEvent e = AppEvent(frame, host::InputEvent::Type::Key);
+                e.key = key;
+                m_recorder.Add(e);
+            }
             const float dt = m_backend.FrameTime();
             FeedPointer(frame);
+            OBUserInterface::MenuNavigation::Refresh();
             const auto start = std::chrono::steady_clock::now();
             m_session.Step(dt);
             m_times.Add(
@@ -202,6 +231,7 @@ public:
             }
             TakeScreenshot();
         }
+        m_backend.StoreSettings(m_session.GetEngine().Prefs());
         m_session.Quit();
         bool failed = m_outputFailed;
         failed |= !m_progress.Finish();
@@ -236,6 +266,8 @@ private:
             }
             for (int i = 0; i < app.backPresses; ++i)
                 OBUserInterface::PopUpPause::HandleBackKey();
+            for (host::NavKey key : app.keys)
+                OBUserInterface::MenuNavigation::Handle(key);
         }
         if (m_player) {
             const auto events = m_player->EventsFor(frame);
@@ -371,7 +403,7 @@ int RunApp(int argc, char** argv) {
     if (locked == host::DataDirLock::Result::Failed)
         host::Log::Warning(lockMessage + "; running without the one-copy lock");
 
-    const std::unique_ptr<FrameBackend> backend = ChooseBackend(opt, &error);
+    const std::unique_ptr<FrameBackend> backend = ChooseBackend(opt, dataDir, &error);
     if (!backend)
         return FailRun(error + "\nRun 'gatehop --headless' to play without a window.");
     AppRun run(opt, *backend, std::move(replay));

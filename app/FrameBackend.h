@@ -6,21 +6,26 @@
 // HeadlessBackend runs unattended at a fixed frame time (tests, bots, demos).
 
 #include <cstdio>
+#include <vector>
+
+#include "host/platform/NavKey.h"
 
 namespace host {
 class Engine;
 class PointerInput;
 class PointerListener;
+class Preferences;
 }  // namespace host
 
 namespace gatehop {
 
 // What the platform reported since the last frame.
 struct FrameEvents {
-    bool quit = false;          // the player closed the window: the run ends
-    bool pauseChanged = false;  // the app went away or came back
-    bool paused = false;        // the app is away: no frame is stepped
-    int backPresses = 0;        // the back key (Escape) was pressed so often
+    bool quit = false;                  // the player closed the window: the run ends
+    bool pauseChanged = false;          // the app went away or came back
+    bool paused = false;                // the app is away: no frame is stepped
+    int backPresses = 0;                // the back key (Escape) was pressed so often
+    std::vector<host::NavKey> navKeys;  // menu keys (arrows, Tab, Enter, a controller's)
 };
 
 class FrameBackend {
@@ -39,6 +44,9 @@ public:
     // and to `listener` (when not null).
     virtual FrameEvents PollEvents(host::PointerInput& pointer,
                                    host::PointerListener* listener) = 0;
+    // Tells the platform whether a menu is open, so its keys and controller buttons
+    // move through the menu instead of pressing the pointer (nothing to do headless).
+    virtual void SetMenuMode(bool /*open*/, host::PointerInput& /*pointer*/) {}
     // Called instead of a frame while the app is away: waits a little for events, so an
     // idle app does not spin, and leaves the time away out of the next frame.
     virtual void Idle() = 0;
@@ -46,6 +54,9 @@ public:
     virtual float FrameTime() = 0;
     // Shows the stepped frame and keeps to the target frame rate.
     virtual void Present(const host::Engine& engine) = 0;
+    // Writes what the platform keeps between runs (a window's placement) into the
+    // preferences, just before the quit handling saves them.
+    virtual void StoreSettings(host::Preferences& /*prefs*/) {}
     // The end of the run, after the quit handling.
     virtual void EndRun(const host::Engine& engine) = 0;
 };

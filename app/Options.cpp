@@ -123,8 +123,8 @@ const OptionSpec kOptions[] = {
      .needs = "a folder"},
     {.name = "--size",
      .value = "WxH",
-     .help = "screen size (headless default 720x1280; a window: 90% of the\n"
-             "screen's height, portrait)",
+     .help = "screen size (headless default 720x1280; a window: as the last\n"
+             "window run left it, else 90% of the screen's height, portrait)",
      .read = [](Options& o, const std::string& v) -> const char* {
          o.sizeGiven = true;
          return ParseSize(v, o.width, o.height) ? nullptr : "WIDTHxHEIGHT between 16 and 16384";
@@ -132,12 +132,17 @@ const OptionSpec kOptions[] = {
     {.name = "--fullscreen",
      .value = "",
      .help = "start the window fullscreen (F11 switches)",
-     .read = Switch<&Options::fullscreen>},
+     .read = [](Options& o, const std::string&) -> const char* {
+         o.fullscreen = true;
+         o.windowModeGiven = true;
+         return nullptr;
+     }},
     {.name = "--windowed",
      .value = "",
-     .help = "start in a window (the default)",
+     .help = "start in a window (default: as the last window run ended)",
      .read = [](Options& o, const std::string&) -> const char* {
          o.fullscreen = false;
+         o.windowModeGiven = true;
          return nullptr;
      }},
     {.name = "--report",
@@ -186,9 +191,11 @@ constexpr std::string_view kNoOptions = "(no options)";
 constexpr std::string_view kNoOptionsHelp = "play in a window; headless when there is no display";
 constexpr std::string_view kControls =
     "\n"
-    "controls: hold the left mouse button, a finger or Space to charge a jump,\n"
-    "release to jump; Escape pauses (and closes a popup, or goes back); F11\n"
-    "switches fullscreen\n"
+    "controls: hold the left mouse button, a finger, Space or a game controller's\n"
+    "face button to charge a jump, release to jump; Escape (a controller's start\n"
+    "or back) pauses, closes a popup or goes back; in a popup the arrows, Tab or\n"
+    "the controller's pad move between buttons and Enter, Space or a face button\n"
+    "presses one; F11 switches fullscreen\n"
     "\n"
     "files: progress is saved in prefs.json in the data folder (--data-dir, else\n"
     "the user's data folder); the assets come from --assets-dir, else\n"

@@ -7,11 +7,19 @@
 #include "app/StateHash.h"
 #include "game/core-gameplay/GameManager.h"
 #include "game/core-gameplay/IntensityManager.h"
+#include "game/framework/boot/Umbrella.h"
+#include "game/framework/ui/MenuNavigation.h"
 #include "game/framework/ui/PopUpBase.h"
 #include "game/framework/ui/ScreenManager.h"
 #include "game/progression/GameProgressManager.h"
 #include "host/core/Engine.h"
+#include "host/core/Transform.h"
 #include "host/platform/Preferences.h"
+#include "host/ui/Button.h"
+#include "host/ui/CanvasGroup.h"
+#include "host/ui/DeviceScreen.h"
+#include "host/ui/RectTransform.h"
+#include "host/ui/Text.h"
 
 namespace gatehop {
 
@@ -50,6 +58,35 @@ std::string BuildReport(const GameSession& session, const FrameTimes& times) {
     }
     j["popups"] = popups;
     j["timeScale"] = engine.GetTime().timeScale;
+    const host::Button* focused = OBUserInterface::MenuNavigation::Focused();
+    std::string focus;  // "Parent/Button": the names alone repeat across a popup's rows
+    if (focused) {
+        const host::Transform* parent = focused->GetTransform().Parent();
+        focus = (parent ? parent->GetGameObject().GetName() + "/" : std::string()) +
+                focused->GetGameObject().GetName();
+    }
+    j["focus"] = focus;
+    if (const OBCore::AudioAccess* audio = OBCore::Umbrella::Instance().Audio()) {
+        j["musicEnabled"] = audio->MusicEnabled();
+        j["sfxEnabled"] = audio->SFXEnabled();
+        j["masterVolume"] = audio->MasterVolume();
+    }
+    j["screen"] = {host::DeviceScreen::Width(), host::DeviceScreen::Height()};
+    // Every text the UI shows, with its box on the screen (pixels, origin bottom left), so
+    // that a layout can be judged from the UI's own rectangles.
+    nlohmann::json texts = nlohmann::json::array();
+    for (const host::Text* text : engine.FindObjectsOfType<host::Text>()) {
+        const float alpha =
+            text->GetColor().a * host::CanvasGroup::EffectOn(text->GetGameObject()).alpha;
+        if (text->GetText().empty() || !text->IsActiveAndEnabled() || !(alpha > 0.01f))
+            continue;
+        const auto* rect = text->GetGameObject().GetComponent<host::RectTransform>();
+        if (!rect)
+            continue;
+        const host::Rect r = rect->ScreenRect();
+        texts.push_back({{"text", text->GetText()}, {"rect", {r.x, r.y, r.width, r.height}}});
+    }
+    j["uiTexts"] = texts;
     j["loadedScenes"] = session.LoadedSceneNames();
     j["gameObjects"] = engine.LiveObjectCount();
     j["maxFrameMs"] = times.MaxMs();

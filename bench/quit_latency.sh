@@ -2,6 +2,8 @@
 # Measures how long the game takes from the window's close request to the
 # process exit, in a real window on a virtual X display (needs Xvfb and a C
 # compiler with the X11 headers). Usage: bench/quit_latency.sh build/gatehop [runs]
+# With QUIT_BY=keys it quits through the pause screen instead (Escape, Down,
+# Down, Enter, typed with xdotool) and times from the Enter key to the exit.
 set -u
 exe=${1:?usage: quit_latency.sh GATEHOP [RUNS]}
 runs=${2:-5}
@@ -45,11 +47,21 @@ for i in $(seq "$runs"); do
         sleep 0.1
     done
     sleep 1
-    start=$(date +%s%N)
-    "$work/close" "$win"
+    if [ "${QUIT_BY:-close}" = keys ]; then
+        xdotool windowfocus --sync "$win" 2>/dev/null || true
+        xdotool key --delay 200 Escape Down Down
+        sleep 0.5
+        what="enter on quit to exit"
+        start=$(date +%s%N)
+        xdotool key Return
+    else
+        what="close to exit"
+        start=$(date +%s%N)
+        "$work/close" "$win"
+    fi
     wait "$game"
     code=$?
     end=$(date +%s%N)
-    echo "run $i: close to exit $(((end - start) / 1000000)) ms (exit code $code)"
+    echo "run $i: $what $(((end - start) / 1000000)) ms (exit code $code)"
 done
 kill "$xvfb"

@@ -100,6 +100,7 @@ void ApplyEvents(const std::vector<host::InputEvent>& events, host::PointerInput
                 break;
             case host::InputEvent::Type::Back:
             case host::InputEvent::Type::Away:
+            case host::InputEvent::Type::Key:
                 break;  // the player only presses and releases
         }
     }

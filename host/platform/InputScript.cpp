@@ -41,7 +41,9 @@ std::string Shown(const Json& value) {
     return text;
 }
 
-constexpr const char* kTypeNames = "\"down\", \"up\", \"move\", \"back\" or \"away\"";
+constexpr const char* kTypeNames = "\"down\", \"up\", \"move\", \"back\", \"away\" or \"key\"";
+constexpr const char* kKeyNames =
+    "\"up\", \"down\", \"left\", \"right\", \"next\", \"previous\" or \"submit\"";
 
 const char* TypeName(InputEvent::Type type) {
     switch (type) {
@@ -55,6 +57,8 @@ const char* TypeName(InputEvent::Type type) {
             return "back";
         case InputEvent::Type::Away:
             return "away";
+        case InputEvent::Type::Key:
+            return "key";
     }
     return "?";
 }
@@ -150,6 +154,19 @@ std::optional<std::vector<InputEvent>> ParseEvents(std::string_view text, std::s
             event.type = InputEvent::Type::Back;
         } else if (name && *name == "away") {
             event.type = InputEvent::Type::Away;
+        } else if (name && *name == "key") {
+            event.type = InputEvent::Type::Key;
+            auto key = item.find("key");
+            const std::optional<NavKey> nav =
+                key != item.end() && key->is_string()
+                    ? NavKeyFromName(key->get_ref<const std::string&>())
+                    : std::nullopt;
+            if (!nav) {
+                problem = where + ".key: expected " + kKeyNames + ", got " +
+                          (key == item.end() ? std::string("nothing") : Shown(*key));
+                return std::nullopt;
+            }
+            event.key = *nav;
         } else {
             problem = where + ".type: expected " + kTypeNames + ", got " + Shown(*type);
             return std::nullopt;
@@ -157,7 +174,8 @@ std::optional<std::vector<InputEvent>> ParseEvents(std::string_view text, std::s
 
         const bool hasX = item.contains("x");
         const bool hasY = item.contains("y");
-        if (event.type == InputEvent::Type::Back || event.type == InputEvent::Type::Away) {
+        if (event.type == InputEvent::Type::Back || event.type == InputEvent::Type::Away ||
+            event.type == InputEvent::Type::Key) {
             if (hasX || hasY) {
                 problem = where + "." + (hasX ? "x" : "y") + ": a \"" + TypeName(event.type) +
                           "\" event has no position";
@@ -243,6 +261,9 @@ ScriptedAppEvents InputScript::Apply(int frame, PointerInput& input, Vector2 scr
                 input.Cancel();
                 ++app.aways;
                 break;
+            case InputEvent::Type::Key:
+                app.keys.push_back(it->key);
+                break;
         }
     }
     m_cursor = static_cast<std::size_t>(it - m_events.begin());
@@ -252,6 +273,8 @@ ScriptedAppEvents InputScript::Apply(int frame, PointerInput& input, Vector2 scr
 void InputScript::Add(InputEvent event) {
     auto clamp01 = [](float v) { return v >= 0.0f ? (v <= 1.0f ? v : 1.0f) : 0.0f; };  // NaN: 0
     event.frame = std::max(event.frame, 0);
+    if (event.type != InputEvent::Type::Key)
+        event.key = NavKey::Submit;  // so that equal events compare equal after a round trip
     if (event.type == InputEvent::Type::Down || event.type == InputEvent::Type::Move) {
         event.hasPosition = true;
     } else if (event.type != InputEvent::Type::Up) {
@@ -277,6 +300,8 @@ std::string InputScript::ToJson() const {
         out += i == 0 ? "\n  " : ",\n  ";
         out +=
             "{\"frame\": " + std::to_string(e.frame) + ", \"type\": \"" + TypeName(e.type) + "\"";
+        if (e.type == InputEvent::Type::Key)
+            out += std::string(", \"key\": \"") + std::string(NavKeyName(e.key)) + "\"";
         if (e.hasPosition) {
             out += ", \"x\": " + Json(JsonNumberFor(e.x)).dump();
             out += ", \"y\": " + Json(JsonNumberFor(e.y)).dump();

@@ -9,6 +9,9 @@
 // for up. Two events of the app carry no position: "back" (the back key,
 // Escape) and "away" (the app goes away and comes back before the frame, as
 // a window losing and regaining focus: a press in progress is dropped).
+// A "key" event is a menu key, named by its "key": "up", "down", "left",
+// "right", "next", "previous" or "submit" (as the arrows, Tab, Enter and a
+// controller's pad and face buttons give them while a menu is open).
 // Frames never go backwards; events of one frame apply in file order.
 
 #include <cstddef>
@@ -19,6 +22,7 @@
 #include <vector>
 
 #include "host/core/Math.h"
+#include "host/platform/NavKey.h"
 
 namespace host {
 
@@ -26,12 +30,13 @@ class PointerInput;
 
 // One pointer event of a script.
 struct InputEvent {
-    enum class Type { Down, Up, Move, Back, Away };
+    enum class Type { Down, Up, Move, Back, Away, Key };
 
     int frame = 0;  // frame index, >= 0
     Type type = Type::Down;
-    float x = 0, y = 0;        // fractions of the screen in [0, 1]; 0, 0 without a position
-    bool hasPosition = false;  // always true for Down and Move; optional for Up; never else
+    float x = 0, y = 0;           // fractions of the screen in [0, 1]; 0, 0 without a position
+    bool hasPosition = false;     // always true for Down and Move; optional for Up; never else
+    NavKey key = NavKey::Submit;  // Key events only
 
     bool operator==(const InputEvent&) const = default;
 };
@@ -39,7 +44,8 @@ struct InputEvent {
 // The app's events of one scripted frame, for the caller to act on.
 struct ScriptedAppEvents {
     int backPresses = 0;
-    int aways = 0;  // the pointer input has already dropped its press for each
+    int aways = 0;             // the pointer input has already dropped its press for each
+    std::vector<NavKey> keys;  // menu keys, in script order
 };
 
 class InputScript {
@@ -63,8 +69,8 @@ public:
 
     // Appends a recorded event, after every event of the same or an earlier frame. Positions
     // outside the screen are clamped to its edge ([0, 1]), frames below 0 raised to 0; Down
-    // and Move always carry a position; an Up without one is stored as 0, 0, as are Back
-    // and Away, which never carry one.
+    // and Move always carry a position; an Up without one is stored as 0, 0, as are Back,
+    // Away and Key, which never carry one.
     void Add(InputEvent event);
     // Every event, in frame order.
     const std::vector<InputEvent>& Events() const { return m_events; }

@@ -6,12 +6,60 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 #include "host/core/Log.h"
 #include "host/platform/PointerInput.h"
 
 namespace host {
+
+namespace {
+
+// The menu key of a keyboard key: arrows move, Tab goes on (back with Shift).
+std::optional<NavKey> MenuKey(SDL_Keycode key, Uint16 mod) {
+    switch (key) {
+        case SDLK_UP:
+            return NavKey::Up;
+        case SDLK_DOWN:
+            return NavKey::Down;
+        case SDLK_LEFT:
+            return NavKey::Left;
+        case SDLK_RIGHT:
+            return NavKey::Right;
+        case SDLK_TAB:
+            return (mod & KMOD_SHIFT) ? NavKey::Previous : NavKey::Next;
+        default:
+            return std::nullopt;
+    }
+}
+
+// The menu key of a controller's pad button.
+std::optional<NavKey> PadMenuKey(Uint8 button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return NavKey::Up;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return NavKey::Down;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return NavKey::Left;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return NavKey::Right;
+        default:
+            return std::nullopt;
+    }
+}
+
+bool IsFaceButton(Uint8 button) {
+    return button == SDL_CONTROLLER_BUTTON_A || button == SDL_CONTROLLER_BUTTON_B ||
+           button == SDL_CONTROLLER_BUTTON_X || button == SDL_CONTROLLER_BUTTON_Y;
+}
+
+bool IsBackButton(Uint8 button) {
+    return button == SDL_CONTROLLER_BUTTON_START || button == SDL_CONTROLLER_BUTTON_BACK;
+}
+
+}  // namespace
 
 bool Window::DisplayAvailable() {
     const char* driver = std::getenv("SDL_VIDEODRIVER");
@@ -36,7 +84,33 @@ Vector2 Window::FitToDisplay(int width, int height, int usableWidth, int usableH
     return {std::max(1.0f, std::floor(w * scale)), std::max(1.0f, std::floor(h * scale))};
 }
 
-bool Window::Open(const std::string& title, int width, int height, bool fullscreen) {
+Rect Window::PortraitArea(int width, int height) {
+    const int portrait = static_cast<int>(std::lround(static_cast<double>(height) * 9.0 / 16.0));
+    const int w = std::max(1, std::min(width, portrait));
+    return {static_cast<float>((width - w) / 2), 0.0f, static_cast<float>(w),
+            static_cast<float>(height)};
+}
+
+namespace {
+// Whether a window at `at` of `size` points lies wholly in one display's usable area.
+bool OnADisplay(Vector2 at, Vector2 size) {
+    const int displays = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < displays; ++i) {
+        SDL_Rect b;
+        if (SDL_GetDisplayUsableBounds(i, &b) != 0)
+            continue;
+        if (at.x >= static_cast<float>(b.x) && at.y >= static_cast<float>(b.y) &&
+            at.x + size.x <= static_cast<float>(b.x + b.w) &&
+            at.y + size.y <= static_cast<float>(b.y + b.h)) {
+            return true;
+        }
+    }
+    return false;
+}
+}  // namespace
+
+bool Window::Open(const std::string& title, int width, int height, bool fullscreen,
+                  std::optional<Vector2> position) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         m_error = std::string("the video system could not start: ") + SDL_GetError();
         return false;
@@ -54,7 +128,10 @@ bool Window::Open(const std::string& title, int width, int height, bool fullscre
     if (fullscreen)
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     m_fullscreen = fullscreen;
-    m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    const bool placed = position && OnADisplay(*position, size);
+    m_window = SDL_CreateWindow(title.c_str(),
+                                placed ? static_cast<int>(position->x) : SDL_WINDOWPOS_CENTERED,
+                                placed ? static_cast<int>(position->y) : SDL_WINDOWPOS_CENTERED,
                                 static_cast<int>(size.x), static_cast<int>(size.y), flags);
     if (!m_window) {
         m_error = std::string("the window could not be opened: ") + SDL_GetError();
@@ -74,10 +151,24 @@ bool Window::Open(const std::string& title, int width, int height, bool fullscre
         Log::Info(std::string("window renderer: ") + info.name + (m_vsync ? " with vsync" : ""));
     }
     UpdateSize();
+    m_windowed.width = static_cast<int>(size.x);
+    m_windowed.height = static_cast<int>(size.y);
+    if (!fullscreen)
+        RememberWindowed();
+    // Controllers are welcome, not needed: without the subsystem the keyboard still plays.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
+        m_controllersStarted = true;
+    } else {
+        Log::Warning(std::string("game controllers are not available: ") + SDL_GetError());
+    }
     return true;
 }
 
 Window::~Window() {
+    for (SDL_GameController* c : m_controllers)
+        SDL_GameControllerClose(c);
+    if (m_controllersStarted)
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (m_renderer)
         SDL_DestroyRenderer(m_renderer);
     if (m_window)
@@ -92,16 +183,90 @@ void Window::UpdateSize() {
         m_width = m_pointsWidth;
         m_height = m_pointsHeight;
     }
+    m_area = PortraitArea(m_width, m_height);
+}
+
+void Window::RememberWindowed() {
+    // A maximised window is no size to come back to; fullscreen keeps the size from before.
+    if (!m_window || m_fullscreen ||
+        (SDL_GetWindowFlags(m_window) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) != 0) {
+        return;
+    }
+    SDL_GetWindowSize(m_window, &m_windowed.width, &m_windowed.height);
+    SDL_GetWindowPosition(m_window, &m_windowed.x, &m_windowed.y);
+    m_windowed.hasPosition = true;
+}
+
+WindowPlacement Window::Placement() const {
+    WindowPlacement p = m_windowed;
+    p.fullscreen = m_fullscreen;
+    return p;
 }
 
 Vector2 Window::FromPoints(int x, int y) const {
     float sx = m_pointsWidth > 0 ? static_cast<float>(m_width) / m_pointsWidth : 1.0f;
     float sy = m_pointsHeight > 0 ? static_cast<float>(m_height) / m_pointsHeight : 1.0f;
-    return {static_cast<float>(x) * sx, static_cast<float>(m_height) - static_cast<float>(y) * sy};
+    return InArea(
+        {static_cast<float>(x) * sx, static_cast<float>(m_height) - static_cast<float>(y) * sy});
+}
+
+Vector2 Window::InArea(Vector2 surface) const {
+    // A press on the sides beside the play area counts at its nearest edge: the whole
+    // window plays.
+    const float right = std::max(0.0f, m_area.width - 1.0f);
+    return {std::clamp(surface.x - m_area.x, 0.0f, right), surface.y};
 }
 
 Vector2 Window::Centre() const {
-    return {static_cast<float>(m_width) * 0.5f, static_cast<float>(m_height) * 0.5f};
+    return {m_area.width * 0.5f, m_area.height * 0.5f};
+}
+
+void Window::OpenController(int deviceIndex) {
+    // Already-connected controllers are announced at start, so each arrives here once.
+    SDL_GameController* c = SDL_GameControllerOpen(deviceIndex);
+    if (!c) {
+        Log::Warning(std::string("a game controller could not be opened: ") + SDL_GetError());
+        return;
+    }
+    for (SDL_GameController* open : m_controllers) {
+        if (open == c) {
+            SDL_GameControllerClose(c);  // a second reference to one already open
+            return;
+        }
+    }
+    m_controllers.push_back(c);
+    const char* name = SDL_GameControllerName(c);
+    Log::Info(std::string("game controller connected: ") + (name ? name : "(unnamed)"));
+}
+
+void Window::CloseController(int32_t instanceId, PointerInput& pointer) {
+    for (auto it = m_controllers.begin(); it != m_controllers.end(); ++it) {
+        SDL_Joystick* joystick = SDL_GameControllerGetJoystick(*it);
+        if (joystick && SDL_JoystickInstanceID(joystick) == instanceId) {
+            SDL_GameControllerClose(*it);
+            m_controllers.erase(it);
+            if (m_padButtonsHeld > 0) {
+                // The controller went with its button down: the press ends without a jump.
+                m_padButtonsHeld = 0;
+                if (!m_spaceHeld && m_finger < 0)
+                    pointer.Cancel();
+            }
+            return;
+        }
+    }
+}
+
+void Window::ReleaseHeldKeys(PointerInput& pointer) {
+    if (m_spaceHeld || m_padButtonsHeld > 0)
+        pointer.Cancel();
+    m_spaceHeld = false;
+    m_padButtonsHeld = 0;
+}
+
+void Window::SetMenuMode(bool on, PointerInput& pointer) {
+    if (on && !m_menuMode)
+        ReleaseHeldKeys(pointer);
+    m_menuMode = on;
 }
 
 void Window::SetPaused(bool paused, WindowEvents& out, PointerInput& pointer) {
@@ -111,6 +276,7 @@ void Window::SetPaused(bool paused, WindowEvents& out, PointerInput& pointer) {
         // The release would come (if at all) on return, as a jump nobody aimed.
         pointer.Cancel();
         m_spaceHeld = false;
+        m_padButtonsHeld = 0;
         m_finger = -1;
     }
     m_paused = paused;
@@ -122,10 +288,8 @@ WindowEvents Window::Poll(PointerInput& pointer, PointerListener* listener) {
     WindowEvents out;
     out.paused = m_paused;
     auto notify = [&](int type, Vector2 p) {
-        if (listener && m_width > 0 && m_height > 0) {
-            listener->OnPointer(
-                type, {p.x / static_cast<float>(m_width), p.y / static_cast<float>(m_height)});
-        }
+        if (listener && m_area.width > 0 && m_area.height > 0)
+            listener->OnPointer(type, {p.x / m_area.width, p.y / m_area.height});
     };
     auto press = [&](Vector2 p) {
         if (!pointer.GetHeld())
@@ -161,15 +325,16 @@ WindowEvents Window::Poll(PointerInput& pointer, PointerListener* listener) {
                 }
                 break;
             case SDL_MOUSEMOTION:
-                if (e.motion.which != SDL_TOUCH_MOUSEID && !m_spaceHeld && m_finger < 0) {
+                if (e.motion.which != SDL_TOUCH_MOUSEID && !m_spaceHeld && m_padButtonsHeld == 0 &&
+                    m_finger < 0) {
                     move(FromPoints(e.motion.x, e.motion.y));
                 }
                 break;
             case SDL_FINGERDOWN:
             case SDL_FINGERUP:
             case SDL_FINGERMOTION: {
-                Vector2 p{e.tfinger.x * static_cast<float>(m_width),
-                          (1.0f - e.tfinger.y) * static_cast<float>(m_height)};
+                Vector2 p = InArea({e.tfinger.x * static_cast<float>(m_width),
+                                    (1.0f - e.tfinger.y) * static_cast<float>(m_height)});
                 if (e.type == SDL_FINGERDOWN && m_finger < 0 && !pointer.GetHeld()) {
                     m_finger = e.tfinger.fingerId;
                     press(p);
@@ -183,28 +348,85 @@ WindowEvents Window::Poll(PointerInput& pointer, PointerListener* listener) {
                 }
                 break;
             }
-            case SDL_KEYDOWN:
-                if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
+            case SDL_KEYDOWN: {
+                const SDL_Keycode key = e.key.keysym.sym;
+                const bool first = !e.key.repeat;
+                if (key == SDLK_F11 && first) {
                     m_fullscreen = !m_fullscreen;
                     SDL_SetWindowFullscreen(m_window,
                                             m_fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-                } else if (e.key.keysym.sym == SDLK_ESCAPE && !e.key.repeat) {
+                } else if (key == SDLK_ESCAPE && first) {
                     ++out.backPresses;
-                } else if (e.key.keysym.sym == SDLK_SPACE && !e.key.repeat && !pointer.GetHeld()) {
-                    m_spaceHeld = true;
-                    press(Centre());
+                } else if (key == SDLK_SPACE && first && m_menuMode) {
+                    out.navKeys.push_back(NavKey::Submit);
+                } else if (key == SDLK_SPACE && first && !m_spaceHeld) {
+                    // Held with a face button, the press goes on until both are up.
+                    if (m_padButtonsHeld > 0) {
+                        m_spaceHeld = true;
+                    } else if (!pointer.GetHeld()) {
+                        m_spaceHeld = true;
+                        press(Centre());
+                    }
+                } else if ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && first) {
+                    out.navKeys.push_back(NavKey::Submit);
+                } else if (auto nav = MenuKey(key, e.key.keysym.mod)) {
+                    out.navKeys.push_back(*nav);
                 }
                 break;
+            }
             case SDL_KEYUP:
                 if (e.key.keysym.sym == SDLK_SPACE && m_spaceHeld) {
                     m_spaceHeld = false;
-                    release(Centre());
+                    if (m_padButtonsHeld == 0)
+                        release(Centre());
+                }
+                break;
+            case SDL_CONTROLLERDEVICEADDED:
+                OpenController(e.cdevice.which);
+                break;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                CloseController(e.cdevice.which, pointer);
+                break;
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP:
+                if (auto nav = PadMenuKey(e.cbutton.button);
+                    nav && e.type == SDL_CONTROLLERBUTTONDOWN) {
+                    out.navKeys.push_back(*nav);
+                } else if (IsBackButton(e.cbutton.button) && e.type == SDL_CONTROLLERBUTTONDOWN) {
+                    ++out.backPresses;
+                } else if (IsFaceButton(e.cbutton.button)) {
+                    const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+                    if (m_menuMode) {
+                        if (down)
+                            out.navKeys.push_back(NavKey::Submit);
+                    } else if (down) {
+                        // Like the space bar: the first button down presses, the last up
+                        // releases; a press of the mouse or a finger is left alone.
+                        if (m_padButtonsHeld > 0 || m_spaceHeld) {
+                            ++m_padButtonsHeld;
+                        } else if (!pointer.GetHeld()) {
+                            ++m_padButtonsHeld;
+                            press(Centre());
+                        }
+                    } else if (m_padButtonsHeld > 0 && --m_padButtonsHeld == 0 && !m_spaceHeld) {
+                        // A controller pulled out lets its buttons go first: no jump from it.
+                        SDL_GameController* c = SDL_GameControllerFromInstanceID(e.cbutton.which);
+                        if (c && !SDL_GameControllerGetAttached(c)) {
+                            pointer.Cancel();
+                        } else {
+                            release(Centre());
+                        }
+                    }
                 }
                 break;
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
                         UpdateSize();
+                        RememberWindowed();
+                        break;
+                    case SDL_WINDOWEVENT_MOVED:
+                        RememberWindowed();
                         break;
                     case SDL_WINDOWEVENT_MINIMIZED:
                     case SDL_WINDOWEVENT_HIDDEN:
@@ -231,6 +453,19 @@ WindowEvents Window::Poll(PointerInput& pointer, PointerListener* listener) {
         }
     }
     return out;
+}
+
+void Window::SetIcon(const uint32_t* pixels, int size) {
+    if (!m_window || !pixels || size <= 0)
+        return;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint32_t*>(pixels), size, size, 32, size * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!icon) {
+        Log::Warning(std::string("the window icon could not be set: ") + SDL_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(m_window, icon);  // SDL keeps its own copy
+    SDL_FreeSurface(icon);
 }
 
 void Window::Present() {

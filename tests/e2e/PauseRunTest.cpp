@@ -1,7 +1,9 @@
 // The pause popup and the app going away, played from input files through the
 // executable: the back key (Escape) pauses, resumes, closes the popup on top
 // and the pause popup's quit ends the run with the quit handling; a focus
-// loss during a charge drops it, so no jump fires on return.
+// loss during a charge drops it, so no jump fires on return; the menu keys
+// alone move the focus, open settings, switch the music, set the volume and
+// quit, and what they changed is there in the next run.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -116,6 +118,95 @@ TEST(PauseRunTest, TheBackKeyPausesResumesClosesSettingsAndQuitEndsTheRun) {
         EXPECT_EQ(r.value("frames", 0), c.quits ? 221 : 400);
         EXPECT_EQ(r.value("landings", -1), 0) << "no press reached the game behind a popup";
         EXPECT_TRUE(fs::exists(dir.Path() / "data" / "prefs.json")) << "the quit handling saved";
+    }
+}
+
+std::string Key(int frame, const char* key) {
+    return "{\"frame\": " + std::to_string(frame) + ", \"type\": \"key\", \"key\": \"" + key +
+           "\"}";
+}
+
+// The pause popup's buttons in focus order: Resume, Settings, Quit, volume down, volume up;
+// the settings popup's: the sound, music and reduced-motion toggles, then Close (no haptics
+// on the desktop).
+TEST(PauseRunTest, TheKeysAloneDriveThePauseAndSettingsPopups) {
+    struct Case {
+        const char* name;
+        std::string events;
+        std::vector<std::string> popups;  // open at the end
+        std::string focus;
+        bool music;
+        double volume;
+        int frames;  // the run's length: 400 unless quit earlier
+    };
+    const std::string start = Event(20, "down", "0.5") + "," + Event(22, "up");
+    const std::string paused = start + "," + Event(40, "back");
+    const std::string settings = paused + "," + Key(80, "down") + "," + Key(81, "submit");
+    const std::string musicOff = settings + "," + Key(130, "next") + "," + Key(131, "submit");
+    const Case cases[] = {
+        {"paused: the focus is on resume",
+         paused,
+         {"PopUpPause(Clone)"},
+         "Panel/ResumeButton",
+         true,
+         1.0,
+         400},
+        {"resumed with submit", paused + "," + Key(80, "submit"), {}, "", true, 1.0, 400},
+        {"settings opened: the focus is on its first toggle",
+         settings,
+         {"PopUpPause(Clone)", "PopUpSettings(Clone)"},
+         "SoundRow/Toggle",
+         true,
+         1.0,
+         400},
+        {"music toggled off",
+         musicOff,
+         {"PopUpPause(Clone)", "PopUpSettings(Clone)"},
+         "MusicRow/Toggle",
+         false,
+         1.0,
+         400},
+        {"settings closed with the back key, back on the pause popup's first button",
+         musicOff + "," + Event(170, "back"),
+         {"PopUpPause(Clone)"},
+         "Panel/ResumeButton",
+         false,
+         1.0,
+         400},
+        {"the volume lowered twice from the wrapped-around focus",
+         paused + "," + Key(80, "up") + "," + Key(81, "left") + "," + Key(82, "submit") + "," +
+             Key(83, "submit"),
+         {"PopUpPause(Clone)"},
+         "VolumeRow/VolumeDown",
+         true,
+         0.8,
+         400},
+        {"quit through the pause popup after the music went off",
+         musicOff + "," + Event(170, "back") + "," + Key(210, "down") + "," + Key(211, "down") +
+             "," + Key(212, "submit"),
+         {"PopUpPause(Clone)"},
+         "Panel/QuitButton",
+         false,
+         1.0,
+         212},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::TempDir dir;
+        const nlohmann::json r = Play(dir.Path(), c.events, 400);
+        ASSERT_TRUE(r.is_object());
+        EXPECT_EQ(r["popups"], nlohmann::json(c.popups));
+        EXPECT_EQ(r.value("focus", std::string("?")), c.focus);
+        EXPECT_EQ(r.value("musicEnabled", !c.music), c.music);
+        EXPECT_TRUE(r.value("sfxEnabled", false)) << "the music toggle leaves the effects alone";
+        EXPECT_NEAR(r.value("masterVolume", -1.0), c.volume, 1e-6);
+        EXPECT_EQ(r.value("frames", 0), c.frames);
+        EXPECT_EQ(r.value("landings", -1), 0) << "no key reached the game behind a popup";
+
+        // The next run on the same data keeps the switch and the volume.
+        const nlohmann::json again = Play(dir.Path(), "", 2);
+        EXPECT_EQ(again.value("musicEnabled", !c.music), c.music);
+        EXPECT_NEAR(again.value("masterVolume", -1.0), c.volume, 1e-6);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "game/framework/audio/AudioManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -54,6 +55,14 @@ void AudioManager::Initialise(IDelegate* del) {
     BuildChannels();
     m_musicEnabled = Obran::GetInt(MUSIC_ENABLED_KEY, 1) == 1;
     m_sfxEnabled = Obran::GetInt(SFX_ENABLED_KEY, 1) == 1;
+    const float stored = Obran::GetFloat(MASTER_VOLUME_KEY, 1.0f);
+    if (std::isfinite(stored)) {
+        m_masterVolume = std::clamp(stored, 0.0f, 1.0f);
+    } else {
+        OBCore::FrameworkLogger::Error(Sys::AUDIO, std::string("the stored \"") +
+                                                       MASTER_VOLUME_KEY +
+                                                       "\" is not a number; full volume is used");
+    }
     UpdateChannels();
 }
 
@@ -90,6 +99,27 @@ void AudioManager::UpdateChannels() {
         return;
     }
     m_mixer->TransitionTo(*snapshot, 0.0f);
+    ApplyMasterVolume();
+}
+
+void AudioManager::ApplyMasterVolume() {
+    if (!m_mixer || m_mixer->Groups().empty())
+        return;
+    host::AudioMixerGroup& master = *m_mixer->Master();
+    // GainToDecibels gives the mixer's silence for 0, so 0 mutes.
+    m_mixer->SetGroupVolumeDb(master,
+                              master.DefaultVolumeDb() + host::GainToDecibels(m_masterVolume));
+}
+
+void AudioManager::SetMasterVolume(float volume) {
+    if (std::isnan(volume)) {
+        OBCore::FrameworkLogger::Error(Sys::AUDIO,
+                                       "a master volume that is not a number is refused");
+        return;
+    }
+    m_masterVolume = std::clamp(volume, 0.0f, 1.0f);
+    ApplyMasterVolume();
+    Obran::SetFloat(MASTER_VOLUME_KEY, m_masterVolume);
 }
 
 void AudioManager::SetMusicEnabled(bool enabled) {

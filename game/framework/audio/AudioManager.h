@@ -45,6 +45,8 @@ public:
     // Save keys of the switches (bucket "Audio"), held as 1 or 0.
     static constexpr const char* MUSIC_ENABLED_KEY = "MUSIC_ENABLED";
     static constexpr const char* SFX_ENABLED_KEY = "SFX_ENABLED";
+    // Save key of the master volume (bucket "Audio"), a float from 0 (silent) to 1 (full).
+    static constexpr const char* MASTER_VOLUME_KEY = "MASTER_VOLUME";
 
     // Builds one channel per mixer group and applies the stored switches.
     // Without a delegate the manager has no channels: every play is free-standing.
@@ -55,6 +57,11 @@ public:
     void SetMusicEnabled(bool enabled);
     bool SFXEnabled() const { return m_sfxEnabled; }
     void SetSFXEnabled(bool enabled);
+    // The player's master volume, 0 to 1 (1 unless stored): a gain on the mixer's master
+    // group on top of its authored level, kept across snapshot changes. Setting it clamps
+    // to 0..1 (a value that is not a number is refused, logged), applies and stores it.
+    float MasterVolume() const { return m_masterVolume; }
+    void SetMasterVolume(float volume);
     // The delegate's sound list; none without one.
     AudioSoundList* GetAudioSoundList() const { return m_soundList.get(); }
 
@@ -92,6 +99,7 @@ private:
     void BuildChannels();
     void UpdateChannels();
     void StoreSwitches();
+    void ApplyMasterVolume();
     AudioChannel* ChannelOrLog(int channel, const char* what) const;
 
     // What the delegate handed over at Initialise, kept so that the manager
@@ -104,6 +112,7 @@ private:
     std::vector<host::Ref<AudioChannel>> m_channels;
     bool m_sfxEnabled = true;
     bool m_musicEnabled = true;
+    float m_masterVolume = 1.0f;
 };
 
 }  // namespace OBAudio

@@ -54,6 +54,12 @@ bool AudioAccess::MusicEnabled() const {
 void AudioAccess::SetMusicEnabled(bool enabled) {
     m_audioManager->SetMusicEnabled(enabled);
 }
+float AudioAccess::MasterVolume() const {
+    return m_audioManager->MasterVolume();
+}
+void AudioAccess::SetMasterVolume(float volume) {
+    m_audioManager->SetMasterVolume(volume);
+}
 
 // ---------------------------------------------------------------- core
 

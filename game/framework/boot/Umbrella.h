@@ -47,6 +47,8 @@ public:
     void SetSFXEnabled(bool enabled);
     bool MusicEnabled() const;
     void SetMusicEnabled(bool enabled);
+    float MasterVolume() const;
+    void SetMasterVolume(float volume);
 
     OBAudio::AudioManager* m_audioManager;
 };

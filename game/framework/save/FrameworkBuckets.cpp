@@ -15,6 +15,7 @@ void BucketUseStats::AddKeys(KeyBucketMap& keyBucketDict) {
 void BucketAudio::AddKeys(KeyBucketMap& keyBucketDict) {
     RegisterKey(keyBucketDict, MUSIC_ENABLED);
     RegisterKey(keyBucketDict, SFX_ENABLED);
+    RegisterKey(keyBucketDict, MASTER_VOLUME);
 }
 
 void BucketHaptic::AddKeys(KeyBucketMap& keyBucketDict) {

@@ -56,12 +56,13 @@ public:
     void AddKeys(KeyBucketMap& keyBucketDict) override;
 };
 
-// The music and sound-effect switches (1 on, 0 off).
+// The music and sound-effect switches (1 on, 0 off) and the master volume (0 to 1).
 class BucketAudio final : public BucketBase {
 public:
     static constexpr std::string_view BUCKET_KEY = "Audio";
     static constexpr std::string_view MUSIC_ENABLED = "MUSIC_ENABLED";
     static constexpr std::string_view SFX_ENABLED = "SFX_ENABLED";
+    static constexpr std::string_view MASTER_VOLUME = "MASTER_VOLUME";
 
     std::string_view GetBucketKey() const override { return BUCKET_KEY; }
     void AddKeys(KeyBucketMap& keyBucketDict) override;

@@ -1,41 +1,26 @@
 #include "game/framework/ui/PopUpPause.h"
 
+#include <cmath>
+
 #include "game/framework/boot/Umbrella.h"
+#include "game/framework/ui/MenuNavigation.h"
 #include "host/core/Engine.h"
 #include "host/core/GameObject.h"
 #include "host/core/Time.h"
 #include "host/core/Transform.h"
 #include "host/data/Reflection.h"
 #include "host/platform/PointerInput.h"
+#include "host/ui/Text.h"
 
 namespace OBUserInterface {
 
-namespace {
-
-// The popup drawn last on the UI canvas that is not closing already, or none.
-OBCore::PopUpBase* TopmostPopup() {
-    OBCore::CoreAccess* core = OBCore::Umbrella::Instance().Core();
-    host::GameObject* canvas = core ? core->GetCanvas() : nullptr;
-    if (!canvas)
-        return nullptr;
-    const host::Transform& t = canvas->GetTransform();
-    for (int i = t.ChildCount() - 1; i >= 0; --i) {
-        host::Transform* child = t.GetChild(i);
-        if (!child || !child->GetGameObject().ActiveInHierarchy())
-            continue;
-        auto* popup = child->GetGameObject().GetComponent<OBCore::PopUpBase>();
-        if (popup && !popup->IsClosing())
-            return popup;
-    }
-    return nullptr;
-}
-
-}  // namespace
-
 void PopUpPause::Reflect(host::TypeBuilder<PopUpPause>& type) {
-    type.Method("OnResumePressed", &PopUpPause::OnResumePressed)
+    type.Field("m_volumeText", &PopUpPause::m_volumeText)
+        .Method("OnResumePressed", &PopUpPause::OnResumePressed)
         .Method("OnSettingsPressed", &PopUpPause::OnSettingsPressed)
         .Method("OnQuitPressed", &PopUpPause::OnQuitPressed)
+        .Method("OnVolumeDownPressed", &PopUpPause::OnVolumeDownPressed)
+        .Method("OnVolumeUpPressed", &PopUpPause::OnVolumeUpPressed)
         .Method("OnClosedPopUpPressed", &PopUpPause::OnClosedPopUpPressed);
 }
 
@@ -61,7 +46,7 @@ PopUpPause* PopUpPause::Open() {
 }
 
 void PopUpPause::HandleBackKey() {
-    if (OBCore::PopUpBase* top = TopmostPopup()) {
+    if (OBCore::PopUpBase* top = MenuNavigation::TopmostPopup()) {
         if (top->AllowHardBackButtonPress())
             top->OnClosedPopUpPressed();
         return;
@@ -79,6 +64,31 @@ void PopUpPause::OnSettingsPressed() {
 
 void PopUpPause::OnQuitPressed() {
     GetGameObject().GetEngine().RequestQuit();
+}
+
+void PopUpPause::OnStart() {
+    ShowVolume();
+}
+
+std::string PopUpPause::VolumeLabel() {
+    const OBCore::AudioAccess* audio = OBCore::Umbrella::Instance().Audio();
+    const float volume = audio ? audio->MasterVolume() : 1.0f;
+    return std::to_string(static_cast<int>(std::lround(volume * 100.0f))) + "%";
+}
+
+void PopUpPause::StepVolume(int steps) {
+    OBCore::AudioAccess* audio = OBCore::Umbrella::Instance().Audio();
+    if (!audio)
+        return;
+    // Whole steps from the nearest step, so repeated presses land on 0% and 100% exactly.
+    const float at = std::round(audio->MasterVolume() / VOLUME_STEP);
+    audio->SetMasterVolume((at + static_cast<float>(steps)) * VOLUME_STEP);
+    ShowVolume();
+}
+
+void PopUpPause::ShowVolume() {
+    if (host::Text* text = m_volumeText.Get())
+        text->SetText(VolumeLabel());
 }
 
 void PopUpPause::OnDestroy() {

@@ -70,16 +70,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"FramesBackwards",
                   R"({"events": [{"frame": 10, "type": "up"}, {"frame": 5, "type": "up"}]})",
                   {"events[1].frame", "5", "before", "10"}},
+        BadScript{"TypeMissing",
+                  R"({"events": [{"frame": 1}]})",
+                  {"events[0].type", "missing",
+                   "\"down\", \"up\", \"move\", \"back\", \"away\" or \"key\""}},
         BadScript{
-            "TypeMissing",
-            R"({"events": [{"frame": 1}]})",
-            {"events[0].type", "missing", "\"down\", \"up\", \"move\", \"back\" or \"away\""}},
-        BadScript{"TypeUnknown",
-                  R"({"events": [{"frame": 1, "type": "tap"}]})",
-                  {"events[0].type", "\"down\", \"up\", \"move\", \"back\" or \"away\"", "tap"}},
+            "TypeUnknown",
+            R"({"events": [{"frame": 1, "type": "tap"}]})",
+            {"events[0].type", "\"down\", \"up\", \"move\", \"back\", \"away\" or \"key\"", "tap"}},
         BadScript{"TypeNotString",
                   R"({"events": [{"frame": 1, "type": 2}]})",
-                  {"events[0].type", "\"down\", \"up\", \"move\", \"back\" or \"away\""}},
+                  {"events[0].type", "\"down\", \"up\", \"move\", \"back\", \"away\" or \"key\""}},
         BadScript{"DownWithoutX",
                   R"({"events": [{"frame": 1, "type": "down", "y": 0.5}]})",
                   {"events[0].x", "missing"}},
@@ -101,6 +102,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"UpPositionOutOfRange",
                   R"({"events": [{"frame": 1, "type": "up", "x": 0.5, "y": 2}]})",
                   {"events[0].y", "[0, 1]"}},
+        BadScript{"KeyWithoutName",
+                  R"({"events": [{"frame": 1, "type": "key"}]})",
+                  {"events[0].key", "\"submit\"", "nothing"}},
+        BadScript{"KeyUnknown",
+                  R"({"events": [{"frame": 1, "type": "key", "key": "escape"}]})",
+                  {"events[0].key", "\"up\", \"down\"", "escape"}},
+        BadScript{"KeyWithAPosition",
+                  R"({"events": [{"frame": 1, "type": "key", "key": "up", "x": 0.5}]})",
+                  {"events[0].x", "\"key\" event has no position"}},
         BadScript{"LaterEvent",
                   R"({"events": [)" + kTwoGood + R"({"frame": 3, "type": "jump"}]})",
                   {"events[2].type", "jump"}}),
@@ -126,6 +136,40 @@ TEST(InputScriptTest, ParsesTheDocumentedForm) {
     auto empty = InputScript::Parse(R"({"events": []})", "inline", &error);
     ASSERT_TRUE(empty) << error;
     EXPECT_TRUE(empty->Events().empty());
+}
+
+TEST(InputScriptTest, MenuKeysComeBackInScriptOrderAndReadBackExactly) {
+    std::string error;
+    auto script = InputScript::Parse(R"({"events": [
+        {"frame": 4, "type": "key", "key": "down"},
+        {"frame": 4, "type": "key", "key": "submit"},
+        {"frame": 6, "type": "key", "key": "previous"},
+        {"frame": 6, "type": "back"}]})",
+                                     "inline", &error);
+    ASSERT_TRUE(script) << error;
+    PointerInput pointer;
+    EXPECT_TRUE(script->Apply(3, pointer, {100, 100}).keys.empty());
+    EXPECT_EQ(script->Apply(4, pointer, {100, 100}).keys,
+              (std::vector<host::NavKey>{host::NavKey::Down, host::NavKey::Submit}));
+    const host::ScriptedAppEvents six = script->Apply(6, pointer, {100, 100});
+    EXPECT_EQ(six.keys, std::vector<host::NavKey>{host::NavKey::Previous});
+    EXPECT_EQ(six.backPresses, 1);
+    EXPECT_FALSE(pointer.GetHeld()) << "keys never touch the pointer";
+
+    // Every key survives a round trip through the recorded form.
+    InputScript recorded;
+    for (host::NavKey key :
+         {host::NavKey::Up, host::NavKey::Down, host::NavKey::Left, host::NavKey::Right,
+          host::NavKey::Next, host::NavKey::Previous, host::NavKey::Submit}) {
+        InputEvent e{3, Type::Key, 0.5f, 0.5f, true};
+        e.key = key;
+        recorded.Add(e);
+    }
+    auto parsed = InputScript::Parse(recorded.ToJson(), "recorded", &error);
+    ASSERT_TRUE(parsed) << error;
+    EXPECT_EQ(parsed->Events(), recorded.Events());
+    ASSERT_EQ(recorded.Events().size(), 7u);
+    EXPECT_FALSE(recorded.Events()[0].hasPosition) << "a key carries no position";
 }
 
 TEST(InputScriptTest, ErrorsGoToTheLogWithoutAnOutParameter) {

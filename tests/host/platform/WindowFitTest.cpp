@@ -34,4 +34,31 @@ TEST(WindowFitTest, TheFirstWindowFitsTheScreen) {
     }
 }
 
+// The play area: the whole surface up to 9:16, beyond that a centred 9:16 column of the
+// full height, so the portrait layout is kept in landscape windows and fullscreen.
+TEST(WindowFitTest, WideSurfacesKeepACentredPortraitArea) {
+    struct Case {
+        const char* name;
+        int width, height;
+        host::Rect area;
+    };
+    const Case cases[] = {
+        {"the portrait window", 540, 960, {0, 0, 540, 960}},
+        {"the fitted laptop window", 374, 666, {0, 0, 374, 666}},
+        {"narrower than 9:16: all of it", 300, 1000, {0, 0, 300, 1000}},
+        {"the smallest window", 320, 480, {25, 0, 270, 480}},
+        {"a laptop screen", 1366, 768, {467, 0, 432, 768}},
+        {"full HD fullscreen", 1920, 1080, {656, 0, 608, 1080}},
+        {"4K fullscreen", 3840, 2160, {1312, 0, 1215, 2160}},
+        {"a square", 1000, 1000, {218, 0, 563, 1000}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const host::Rect area = host::Window::PortraitArea(c.width, c.height);
+        EXPECT_EQ(area, c.area);
+        EXPECT_LE(area.x + area.width, static_cast<float>(c.width));
+        EXPECT_LE(area.width * 16.0f, area.height * 9.0f + 8.0f) << "never wider than 9:16";
+    }
+}
+
 }  // namespace

@@ -3,6 +3,8 @@
 // sounds and finished callbacks, judged on the offline output.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -93,6 +95,41 @@ TEST_F(AudioSessionTest, SwitchesAreStoredAndReadBackAtTheNextBoot) {
     EXPECT_FALSE(Manager()->MusicEnabled());
     EXPECT_TRUE(Manager()->SFXEnabled());
     EXPECT_EQ(Group(0).Mixer()->TargetSnapshot()->Name(), "SFX");
+}
+
+// The master volume scales the master group on top of its authored level, survives every
+// snapshot change, clamps to 0..1, refuses what is not a number and lasts to the next boot.
+TEST_F(AudioSessionTest, TheMasterVolumeScalesTheMasterGroupThroughSwitchesAndReboots) {
+    host::AudioMixerGroup& master = *Group(0).Mixer()->Master();
+    const float authored = master.DefaultVolumeDb();
+    EXPECT_EQ(Manager()->MasterVolume(), 1.0f);
+    EXPECT_FLOAT_EQ(master.VolumeDb(), authored) << "full volume leaves the mix as authored";
+
+    struct Case {
+        float asked, kept;
+    };
+    for (const Case c : {Case{0.5f, 0.5f}, Case{1.7f, 1.0f}, Case{-0.2f, 0.0f}, Case{0.3f, 0.3f}}) {
+        SCOPED_TRACE(c.asked);
+        Manager()->SetMasterVolume(c.asked);
+        EXPECT_FLOAT_EQ(Manager()->MasterVolume(), c.kept);
+        EXPECT_FLOAT_EQ(master.VolumeDb(),
+                        std::max(authored + host::GainToDecibels(c.kept), -80.0f));
+    }
+    Manager()->SetMusicEnabled(false);
+    Manager()->SetSFXEnabled(false);
+    Manager()->SetMusicEnabled(true);
+    EXPECT_FLOAT_EQ(master.VolumeDb(), authored + host::GainToDecibels(0.3f))
+        << "kept by snapshots";
+    {
+        host::LogCapture log;
+        Manager()->SetMasterVolume(std::nanf(""));
+        EXPECT_EQ(log.Count(host::LogLevel::Error, "not a number"), 1);
+        EXPECT_FLOAT_EQ(Manager()->MasterVolume(), 0.3f);
+    }
+    EXPECT_FLOAT_EQ(Obran::GetFloat("MASTER_VOLUME", -1), 0.3f);
+    Reboot();
+    EXPECT_FLOAT_EQ(Manager()->MasterVolume(), 0.3f);
+    EXPECT_FLOAT_EQ(Group(0).Mixer()->Master()->VolumeDb(), authored + host::GainToDecibels(0.3f));
 }
 
 TEST_F(AudioSessionTest, ForceFalseLeavesTheRunningClipAndForceTrueReplacesIt) {

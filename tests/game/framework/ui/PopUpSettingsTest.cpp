@@ -103,11 +103,17 @@ protected:
     std::unique_ptr<gatehop::GameSession> session;
 };
 
-TEST_F(PopUpSettingsTest, DeviceWithoutHapticsShowsOnlyTheSoundToggle) {
+TEST_F(PopUpSettingsTest, DeviceWithoutHapticsShowsTheSoundMusicAndMotionTogglesOnly) {
     PopUpSettings& popup = Open();
     ASSERT_NE(popup.GetSoundToggle(), nullptr);
     EXPECT_TRUE(popup.GetSoundToggle()->GetGameObject().ActiveInHierarchy());
     EXPECT_EQ(popup.GetSoundToggle()->GetCurrentAnim(), "On");
+    ASSERT_NE(popup.GetMusicToggle(), nullptr);
+    EXPECT_TRUE(popup.GetMusicToggle()->GetGameObject().ActiveInHierarchy());
+    EXPECT_EQ(popup.GetMusicToggle()->GetCurrentAnim(), "On");
+    ASSERT_NE(popup.GetReducedMotionToggle(), nullptr);
+    EXPECT_TRUE(popup.GetReducedMotionToggle()->GetGameObject().ActiveInHierarchy());
+    EXPECT_EQ(popup.GetReducedMotionToggle()->GetCurrentAnim(), "Off") << "motion is on by default";
     ASSERT_NE(popup.GetHapticToggleGroup(), nullptr);
     EXPECT_FALSE(popup.GetHapticToggleGroup()->ActiveInHierarchy());
     EXPECT_FALSE(Child(popup, "Panel/FeedbackButton")->ActiveSelf());
@@ -176,6 +182,72 @@ TEST_F(PopUpSettingsTest, PopupTogglesEffectsOnlyWhileTheWidgetSwitchesBoth) {
     widget->OnPress();
     EXPECT_FALSE(Audio().SFXEnabled());
     EXPECT_FALSE(Audio().MusicEnabled());
+}
+
+// Each of the popup's own switches: a press flips only its switch and slides its toggle;
+// after a restart the toggle comes to rest in the stored state.
+struct SwitchCase {
+    const char* name;
+    void (PopUpSettings::*press)();
+    OBCore::UIAnimator* (PopUpSettings::*toggle)() const;
+    bool startsOn;
+    friend void PrintTo(const SwitchCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SettingsSwitchTest : public PopUpSettingsTest,
+                           public ::testing::WithParamInterface<SwitchCase> {
+protected:
+    struct Switches {
+        bool sfx, music, reducedMotion;
+        bool operator==(const Switches&) const = default;
+    };
+    Switches Read() {
+        return {Audio().SFXEnabled(), Audio().MusicEnabled(), PopUpSettings::ReducedMotion()};
+    }
+};
+
+TEST_P(SettingsSwitchTest, APressFlipsOnlyItsSwitchWhichLastsAcrossARestart) {
+    const SwitchCase& c = GetParam();
+    PopUpSettings& popup = Open();
+    OBCore::UIAnimator* toggle = (popup.*c.toggle)();
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_EQ(toggle->GetCurrentAnim(), c.startsOn ? "On" : "Off");
+    const Switches before = Read();
+    (popup.*c.press)();
+    const Switches after = Read();
+    Frames(2);
+    EXPECT_EQ(toggle->GetCurrentAnim(), c.startsOn ? "SlideOff" : "SlideOn");
+    EXPECT_EQ(EffectsClip(), Sound(c.startsOn ? &OBAudio::AudioSoundList::ButtonNegative
+                                              : &OBAudio::AudioSoundList::ButtonPositive));
+    int changed = 0;
+    changed += after.sfx != before.sfx;
+    changed += after.music != before.music;
+    changed += after.reducedMotion != before.reducedMotion;
+    EXPECT_EQ(changed, 1) << "one switch changed";
+
+    Restart();
+    EXPECT_EQ(Read(), after) << "stored";
+    PopUpSettings& again = Open();
+    EXPECT_EQ(((again.*c.toggle)())->GetCurrentAnim(), c.startsOn ? "Off" : "On");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Switches, SettingsSwitchTest,
+    ::testing::Values(SwitchCase{"Sound", &PopUpSettings::OnSoundTogglePressed,
+                                 &PopUpSettings::GetSoundToggle, true},
+                      SwitchCase{"Music", &PopUpSettings::OnMusicTogglePressed,
+                                 &PopUpSettings::GetMusicToggle, true},
+                      SwitchCase{"ReducedMotion", &PopUpSettings::OnReducedMotionTogglePressed,
+                                 &PopUpSettings::GetReducedMotionToggle, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PopUpSettingsTest, TheMusicToggleStoresTheAudioBucketsKeyAndSelectsTheSnapshot) {
+    PopUpSettings& popup = Open();
+    popup.OnMusicTogglePressed();
+    EXPECT_EQ(Obran::GetInt(OBAudio::AudioManager::MUSIC_ENABLED_KEY, -1), 0);
+    EXPECT_EQ(Obran::GetInt(OBAudio::AudioManager::SFX_ENABLED_KEY, -1), 1);
+    popup.OnMusicTogglePressed();
+    EXPECT_EQ(Obran::GetInt(OBAudio::AudioManager::MUSIC_ENABLED_KEY, -1), 1);
 }
 
 TEST_F(PopUpSettingsTest, HapticToggleFlipsTheStoredSwitchAndSlides) {
