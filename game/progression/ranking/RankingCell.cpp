@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "game/core-gameplay/ObjectPath.h"
+#include "game/progression/CompositeFormat.h"
 #include "game/progression/ranking/RankedPlayer.h"
 #include "host/core/GameObject.h"
 #include "host/core/Log.h"
@@ -42,28 +43,7 @@ void RankingCell::SetParts(const Parts& parts) {
 }
 
 std::string RankingCell::FormatPoints(const std::string& format, int32_t points) {
-    const std::string number = std::to_string(points);
-    std::string out;
-    out.reserve(format.size() + number.size());
-    for (size_t i = 0; i < format.size(); ++i) {
-        const char c = format[i];
-        if ((c == '{' || c == '}') && i + 1 < format.size() && format[i + 1] == c) {
-            out += c;
-            ++i;
-            continue;
-        }
-        if (c == '{' && format.compare(i + 1, 1, "0") == 0) {
-            const size_t close = format.find('}', i + 2);
-            const char after = i + 2 < format.size() ? format[i + 2] : '\0';
-            if (close != std::string::npos && (after == '}' || after == ':')) {
-                out += number;
-                i = close;
-                continue;
-            }
-        }
-        out += c;
-    }
-    return out;
+    return FormatComposite(format, std::to_string(points));
 }
 
 void RankingCell::ReportMissing(const char* field, bool& reported) const {

@@ -7,11 +7,9 @@
 #include <string>
 #include <string_view>
 
-namespace OBGameplay {
+#include "game/progression/CompositeFormat.h"
 
-// `format` with every "{0}" (or "{0:...}", whose options are ignored)
-// replaced by `argument`; "{{" and "}}" stand for single braces.
-std::string FormatComposite(std::string_view format, std::string_view argument);
+namespace OBGameplay {
 
 // `value` in a custom number format: the run of '#', '0', ',' and '.' is
 // the number (a ',' before the point groups thousands, '0's give the least
