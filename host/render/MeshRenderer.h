@@ -13,8 +13,10 @@ public:
     // Draws a built-in primitive (the default is the cube).
     void SetPrimitive(PrimitiveType type);
     // Draws `mesh` instead of a primitive; none returns to the primitive.
-    void SetMesh(MeshPtr mesh) { m_customMesh = std::move(mesh); }
+    void SetMesh(MeshPtr mesh);
     const Mesh& GetMesh() const;
+    // Changes with every SetPrimitive and SetMesh, so cached vertices know their mesh.
+    uint32_t MeshVersion() const { return m_meshVersion; }
 
     bool WorldBounds(Vector3& centre, float& radius) const override;
 
@@ -23,6 +25,7 @@ public:
 private:
     PrimitiveType m_primitive = PrimitiveType::Cube;
     MeshPtr m_customMesh;
+    uint32_t m_meshVersion = 0;
 };
 
 }  // namespace host
