@@ -17,7 +17,7 @@ int DrawPass::RunFor(const Texture* texture, SDL_BlendMode blend, const Box& box
         const DrawBatch& b = batches[static_cast<size_t>(i)];
         if (b.texture.get() == texture && b.blend == blend)
             return i;
-        if (m_boxes[static_cast<size_t>(i)].Overlaps(box))
+        if (!m_merge || m_boxes[static_cast<size_t>(i)].Overlaps(box))
             return -1;
     }
     return -1;
@@ -106,7 +106,8 @@ void DrawPass::Finish() {
     m_moved = false;
 }
 
-void DrawPass::Reset() {
+void DrawPass::Reset(bool merge) {
+    m_merge = merge;
     m_size = 0;
     m_open = 0;
     batches.clear();
@@ -126,7 +127,7 @@ DrawPass& FrameDrawing::AddPass() {
     if (passCount == static_cast<int>(passes.size()))
         passes.emplace_back();
     DrawPass& p = passes[static_cast<size_t>(passCount++)];
-    p.Reset();
+    p.Reset(mergeRuns);
     p.clip = {0, 0, static_cast<float>(width), static_cast<float>(height)};
     return p;
 }

@@ -45,8 +45,9 @@ struct DrawPass {
 
     // Lays the triangles out run by run; called by FrameDrawing::Finish.
     void Finish();
-    // Empties the pass, keeping its buffers.
-    void Reset();
+    // Empties the pass, keeping its buffers; `merge` off, runs follow the drawing order
+    // strictly (the reference merged runs are checked against).
+    void Reset(bool merge = true);
 
 private:
     struct Box {
@@ -68,12 +69,14 @@ private:
     std::vector<Piece> m_pieces;        // in the order they were added
     std::vector<SDL_Vertex> m_scratch;  // the laid-out vertices when runs were merged
     bool m_moved = false;               // some triangles joined a run before the newest
+    bool m_merge = true;
 };
 
 struct FrameDrawing {
     int width = 0, height = 0;  // screen pixels
     std::vector<DrawPass> passes;
-    int passCount = 0;  // passes in use; the rest keep their buffers for later frames
+    int passCount = 0;      // passes in use; the rest keep their buffers for later frames
+    bool mergeRuns = true;  // let triangles join earlier runs where no pixel changes
 
     void Begin(int screenWidth, int screenHeight);
     // A new pass in use, emptied.
