@@ -65,7 +65,7 @@ uint32_t FarFirstKey(float depth) {
 }
 
 // Sorts triangle indices (given in rising order) far to near, equal depths keeping
-// their order: insertion sort for a few, else a three-pass radix sort.
+// their order: insertion sort for a few, merge sort for some, else a three-pass radix sort.
 void SortFarToNear(uint32_t* idx, size_t n, const float* depthOf, std::vector<uint64_t>& a,
                    std::vector<uint64_t>& b) {
     if (n < 2)
@@ -78,6 +78,12 @@ void SortFarToNear(uint32_t* idx, size_t n, const float* depthOf, std::vector<ui
                 idx[j] = idx[j - 1];
             idx[j] = v;
         }
+        return;
+    }
+    if (n <= 1024) {
+        // A merge sort: the radix sort's tables cost more than it saves here.
+        std::stable_sort(idx, idx + n,
+                         [depthOf](uint32_t x, uint32_t y) { return depthOf[x] > depthOf[y]; });
         return;
     }
     a.resize(n);
