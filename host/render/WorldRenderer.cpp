@@ -410,7 +410,7 @@ WorldRenderer::LitMesh& WorldRenderer::LitVertices(const MeshRenderer& r, Vector
             Color colour = albedo;
             if (lit) {
                 Color light = m_ambient;
-                const float* shares = &c.shares[i * lights];
+                const float* shares = c.shares.data() + i * lights;
                 for (size_t l = 0; l < lights; ++l) {
                     const float k = shares[l];
                     if (k <= 0)
