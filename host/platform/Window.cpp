@@ -72,16 +72,21 @@ bool Window::DisplayAvailable() {
 }
 
 Vector2 Window::FitToDisplay(int width, int height, int usableWidth, int usableHeight) {
-    constexpr float kShare = 0.9f;  // of the usable area: the title bar and edges stay on screen
-    const float maxW = std::max(1.0f, kShare * static_cast<float>(usableWidth));
-    const float maxH = std::max(1.0f, kShare * static_cast<float>(usableHeight));
+    // An asked size may take the whole usable area; the default leaves a margin so that
+    // the title bar and edges stay on screen.
+    const bool asked = width > 0 && height > 0;
+    const float share = asked ? 1.0f : 0.9f;
+    const float maxW = std::max(1.0f, share * static_cast<float>(usableWidth));
+    const float maxH = std::max(1.0f, share * static_cast<float>(usableHeight));
     float w = static_cast<float>(width), h = static_cast<float>(height);
-    if (width <= 0 || height <= 0) {
+    if (!asked) {
         h = maxH;
         w = h * 9.0f / 16.0f;
     }
     const float scale = std::min({1.0f, maxW / w, maxH / h});
-    return {std::max(1.0f, std::floor(w * scale)), std::max(1.0f, std::floor(h * scale))};
+    // A hair over before rounding down: the side that decided the scale keeps its full size.
+    return {std::max(1.0f, std::floor(w * scale + 1e-3f)),
+            std::max(1.0f, std::floor(h * scale + 1e-3f))};
 }
 
 Rect Window::PortraitArea(int width, int height) {
@@ -118,10 +123,9 @@ bool Window::Open(const std::string& title, int width, int height, bool fullscre
     m_videoStarted = true;
     SDL_Rect usable{0, 0, 0, 0};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) {
-        usable.w = width > 0 ? width : 540;  // no display size known: as asked, or 540x960
-        usable.h = height > 0 ? height : 960;
-        usable.w = static_cast<int>(static_cast<float>(usable.w) / 0.9f) + 1;
-        usable.h = static_cast<int>(static_cast<float>(usable.h) / 0.9f) + 1;
+        // No display size known: as asked, or 540x960.
+        usable.w = width > 0 && height > 0 ? width : 600;
+        usable.h = width > 0 && height > 0 ? height : 1067;
     }
     const Vector2 size = FitToDisplay(width, height, usable.w, usable.h);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;

@@ -64,10 +64,10 @@ public:
     Window& operator=(const Window&) = delete;
 
     // Opens a resizable window of `width` x `height` points with an
-    // accelerated renderer (vsync where available; software otherwise). The
-    // size is scaled down, keeping its shape, to at most 90% of the display's
-    // usable area; 0 x 0 picks a portrait 9:16 window of 90% of the usable
-    // height. False when it cannot, with the cause in LastError().
+    // accelerated renderer (vsync where available; software otherwise). An
+    // asked size is kept when it fits the display's usable area, else scaled
+    // down, keeping its shape, to fit it; 0 x 0 picks a portrait 9:16 window
+    // of 90% of the usable height. False when it cannot, with the cause in LastError().
     // A remembered `position` (points, top left) is used when the whole window lies on
     // a display there; otherwise the window is centred.
     bool Open(const std::string& title, int width, int height, bool fullscreen = false,

@@ -11,20 +11,6 @@
 
 namespace host {
 
-Vector2 CameraView::ToScreen(Vector3 v) const {
-    float nx, ny;
-    if (orthographic) {
-        nx = v.x / (orthoHalfHeight * aspect);
-        ny = v.y / orthoHalfHeight;
-    } else {
-        float z = std::max(v.z, 1e-6f);
-        nx = v.x / (z * tanHalfFov * aspect);
-        ny = v.y / (z * tanHalfFov);
-    }
-    return {pixels.x + (nx * 0.5f + 0.5f) * pixels.width,
-            pixels.y + (0.5f - ny * 0.5f) * pixels.height};
-}
-
 bool CameraView::SphereVisible(Vector3 c, float r) const {
     if (c.z + r < nearClip || c.z - r > farClip)
         return false;
@@ -84,6 +70,10 @@ void Camera::OnEnable() {
 
 void Camera::OnDisable() {
     Forget(this);
+}
+
+const std::vector<Camera*>& Camera::AllEnabled() {
+    return EnabledCameras();
 }
 
 Camera* Camera::Main() {

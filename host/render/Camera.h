@@ -12,6 +12,8 @@
 // (screen shake) moves what is drawn while the transform, and so play and
 // anything that reads positions, stay where they are.
 
+#include <vector>
+
 #include "host/core/Component.h"
 #include "host/core/Math.h"
 
@@ -40,8 +42,21 @@ struct CameraView {
     Rect pixels;  // the viewport in screen pixels, y from the top
 
     Vector3 ToView(Vector3 world) const { return inverseRotation * (world - eye); }
-    // Screen position of a view-space point in front of the near plane.
-    Vector2 ToScreen(Vector3 view) const;
+    // Screen position of a view-space point in front of the near plane (inline: the
+    // world renderer calls it for every vertex).
+    Vector2 ToScreen(Vector3 view) const {
+        float nx, ny;
+        if (orthographic) {
+            nx = view.x / (orthoHalfHeight * aspect);
+            ny = view.y / orthoHalfHeight;
+        } else {
+            const float z = view.z < 1e-6f ? 1e-6f : view.z;  // as std::max(view.z, 1e-6f)
+            nx = view.x / (z * tanHalfFov * aspect);
+            ny = view.y / (z * tanHalfFov);
+        }
+        return {pixels.x + (nx * 0.5f + 0.5f) * pixels.width,
+                pixels.y + (0.5f - ny * 0.5f) * pixels.height};
+    }
     // False when a sphere (view-space centre) lies wholly outside the view volume.
     bool SphereVisible(Vector3 viewCentre, float radius) const;
     // Unit vector from a view-space point toward the eye (constant when orthographic).
@@ -51,6 +66,8 @@ struct CameraView {
 class Camera : public Component {
 public:
     static Camera* Main();
+    // Enabled cameras of every engine, oldest first.
+    static const std::vector<Camera*>& AllEnabled();
 
     bool Orthographic() const { return m_orthographic; }
     void SetOrthographic(bool ortho) { m_orthographic = ortho; }

@@ -6,6 +6,7 @@ const FrameDrawing& FrameRenderer::Build(const Engine& engine, int width, int he
     m_frame.Begin(width, height);
     m_world.Build(engine, m_frame);
     m_ui.Build(m_frame);
+    m_frame.Finish();
     return m_frame;
 }
 

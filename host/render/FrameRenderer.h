@@ -24,6 +24,10 @@ public:
     void Render(const Engine& engine, int width, int height);
 
     const RenderStats& Stats() const { return m_world.Stats(); }
+    // Off, the world renderer lights every mesh again each frame (see WorldRenderer).
+    void SetMeshCache(bool on) { m_world.SetMeshCache(on); }
+    // Off, draws keep strictly to their order instead of merging runs (see DrawList).
+    void SetMergeRuns(bool on) { m_frame.mergeRuns = on; }
     const UiRenderer& Ui() const { return m_ui; }
     const SdlDrawer& Drawer() const { return m_drawer; }
 

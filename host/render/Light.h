@@ -4,8 +4,11 @@
 // range). Lit materials are shaded by every active light plus the ambient
 // light of RenderSettings.
 
+#include <vector>
+
 #include "host/core/Component.h"
 #include "host/core/Math.h"
+#include "host/render/EnabledList.h"
 
 namespace host {
 
@@ -16,6 +19,11 @@ enum class LightType { Directional, Point };
 
 class Light : public Component {
 public:
+    ~Light() override;
+
+    // Enabled lights of every engine, oldest first.
+    static const std::vector<Light*>& AllEnabled();
+
     LightType Type() const { return m_type; }
     void SetType(LightType type) { m_type = type; }
     float Intensity() const { return m_intensity; }
@@ -27,7 +35,13 @@ public:
 
     static void Reflect(TypeBuilder<Light>& type);
 
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
 private:
+    friend class EnabledList<Light>;
+    size_t m_enabledSlot = EnabledList<Light>::kNotListed;
     LightType m_type = LightType::Directional;
     float m_intensity = 1;
     Color m_color = Color::White();

@@ -10,6 +10,17 @@ namespace host {
 
 void MeshRenderer::SetPrimitive(PrimitiveType type) {
     m_primitive = type;
+    ++m_meshVersion;
+}
+
+void MeshRenderer::SetMesh(MeshPtr mesh) {
+    m_customMesh = std::move(mesh);
+    ++m_meshVersion;
+}
+
+void MeshRenderer::SetMeshAsset(MeshAssetPtr asset) {
+    m_meshAsset = std::move(asset);
+    ++m_meshVersion;
 }
 
 const Mesh& MeshRenderer::GetMesh() const {

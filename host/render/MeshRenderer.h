@@ -14,13 +14,15 @@ public:
     // Draws a built-in primitive (the default is the cube).
     void SetPrimitive(PrimitiveType type);
     // Draws `mesh` instead of a primitive; none returns to the primitive.
-    void SetMesh(MeshPtr mesh) { m_customMesh = std::move(mesh); }
+    void SetMesh(MeshPtr mesh);
     // The mesh file drawn instead of the primitive (field "meshAsset"); a
     // file that was refused leaves the primitive drawn.
     const MeshAssetPtr& GetMeshAsset() const { return m_meshAsset; }
-    void SetMeshAsset(MeshAssetPtr asset) { m_meshAsset = std::move(asset); }
+    void SetMeshAsset(MeshAssetPtr asset);
     // What is drawn: the mesh set in code, else the mesh file's, else the primitive.
     const Mesh& GetMesh() const;
+    // Changes with every SetPrimitive and SetMesh, so cached vertices know their mesh.
+    uint32_t MeshVersion() const { return m_meshVersion; }
 
     bool WorldBounds(Vector3& centre, float& radius) const override;
 
@@ -30,6 +32,7 @@ private:
     PrimitiveType m_primitive = PrimitiveType::Cube;
     MeshAssetPtr m_meshAsset;
     MeshPtr m_customMesh;
+    uint32_t m_meshVersion = 0;
 };
 
 }  // namespace host

@@ -2,6 +2,31 @@
 
 namespace host {
 
+namespace {
+
+EnabledList<Renderer>& EnabledRenderers() {
+    static EnabledList<Renderer> list;
+    return list;
+}
+
+}  // namespace
+
+Renderer::~Renderer() {
+    EnabledRenderers().Remove(*this);
+}
+
+const std::vector<Renderer*>& Renderer::AllEnabled() {
+    return EnabledRenderers().Items();
+}
+
+void Renderer::OnEnable() {
+    EnabledRenderers().Add(*this);
+}
+
+void Renderer::OnDisable() {
+    EnabledRenderers().Remove(*this);
+}
+
 void Renderer::SetSharedMaterial(MaterialPtr material) {
     m_material = std::move(material);
     m_ownMaterial = false;

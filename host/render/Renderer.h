@@ -3,8 +3,11 @@
 // material, the colour animations drive, and the world bounds used to cull
 // it before any per-triangle work.
 
+#include <vector>
+
 #include "host/anim/ColourTarget.h"
 #include "host/core/Component.h"
+#include "host/render/EnabledList.h"
 #include "host/render/Material.h"
 
 namespace host {
@@ -14,6 +17,11 @@ class TypeBuilder;
 
 class Renderer : public Component, public ColourTarget {
 public:
+    ~Renderer() override;
+
+    // Enabled renderers of every engine, oldest first: what the world renderer draws.
+    static const std::vector<Renderer*>& AllEnabled();
+
     // The material as named in data, shared with other renderers; may be none
     // (drawn plain white, lit).
     const MaterialPtr& SharedMaterial() const { return m_material; }
@@ -36,8 +44,16 @@ public:
     static void ReflectRenderer(TypeBuilder<T>& type);
 
 protected:
+    // Join and leave the enabled list; a kind that overrides them calls these too.
+    void OnEnable() override;
+    void OnDisable() override;
+
     MaterialPtr m_material;
     bool m_ownMaterial = false;  // m_material is this renderer's copy
+
+private:
+    friend class EnabledList<Renderer>;
+    size_t m_enabledSlot = EnabledList<Renderer>::kNotListed;
 };
 
 }  // namespace host

@@ -90,6 +90,7 @@ void SdlDrawer::Draw(const FrameDrawing& frame) {
         m_framesSinceSweep = 0;
         DropExpired();
     }
+    m_geometryCalls = 0;
     SDL_RenderSetClipRect(m_renderer, nullptr);
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
@@ -109,12 +110,16 @@ void SdlDrawer::Draw(const FrameDrawing& frame) {
             if (pass.clearGradient > 0)
                 FillGradient(m_renderer, clip, pass.clearColour, pass.clearGradient);
         }
-        SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
         for (const DrawBatch& b : pass.batches) {
             if (b.count <= 0)
                 continue;
             SDL_Texture* t = b.texture ? TextureFor(b.texture) : nullptr;
+            if (t)
+                SDL_SetTextureBlendMode(t, b.blend);
+            else
+                SDL_SetRenderDrawBlendMode(m_renderer, b.blend);
             SDL_RenderGeometry(m_renderer, t, pass.vertices.data() + b.first, b.count, nullptr, 0);
+            ++m_geometryCalls;
         }
     }
     SDL_RenderSetClipRect(m_renderer, nullptr);

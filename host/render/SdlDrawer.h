@@ -1,6 +1,6 @@
 #pragma once
 // Submits a frame's passes to an SDL renderer (a window's, or a software one
-// on a memory surface) with SDL_RenderGeometry, one call per texture run.
+// on a memory surface) with SDL_RenderGeometry, one call per run of a texture and blend mode.
 // Keeps an SDL texture per image, re-uploaded only when the image changes.
 
 #include <cstdint>
@@ -25,6 +25,8 @@ public:
     void Draw(const FrameDrawing& frame);
     // Uploads made so far (for tests: unchanged images are not uploaded again).
     int Uploads() const { return m_uploads; }
+    // SDL_RenderGeometry calls the last Draw made.
+    int GeometryCalls() const { return m_geometryCalls; }
 
 private:
     struct Cached {
@@ -39,6 +41,7 @@ private:
     SDL_Renderer* m_renderer;
     std::unordered_map<const Texture*, Cached> m_textures;
     int m_uploads = 0;
+    int m_geometryCalls = 0;
     int m_framesSinceSweep = 0;
 };
 

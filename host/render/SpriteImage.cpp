@@ -19,6 +19,20 @@ std::unordered_map<std::string, TexturePtr>& Cache() {
     return cache;
 }
 
+// The last answer for each sprite object, with the fields it was made from: renderers
+// ask several times a frame, and building the text key each time cost more than drawing.
+struct Answer {
+    std::string texture;
+    Vector2 rectPosition, rectSize;
+    const TexturePtr* picture = nullptr;
+};
+std::unordered_map<const Sprite*, Answer>& Answers() {
+    static std::unordered_map<const Sprite*, Answer> answers;
+    return answers;
+}
+
+const TexturePtr& LookUp(const Sprite& sprite);
+
 // The sprite's rectangle in whole pixels of a `w` x `h` image, rows from the top.
 void CropRect(const Sprite& s, int w, int h, int& x0, int& y0, int& cw, int& ch) {
     if (s.rectSize.x <= 0 || s.rectSize.y <= 0) {
@@ -41,6 +55,20 @@ const TexturePtr& SpriteTexture(const Sprite& sprite) {
     static const TexturePtr none;
     if (sprite.texture.empty())
         return none;
+    Answer& a = Answers()[&sprite];
+    if (a.picture && a.texture == sprite.texture && a.rectPosition == sprite.rectPosition &&
+        a.rectSize == sprite.rectSize)
+        return *a.picture;
+    a.picture = &LookUp(sprite);
+    a.texture = sprite.texture;
+    a.rectPosition = sprite.rectPosition;
+    a.rectSize = sprite.rectSize;
+    return *a.picture;
+}
+
+namespace {
+
+const TexturePtr& LookUp(const Sprite& sprite) {
     std::string key = sprite.texture + "|" + std::to_string(sprite.rectPosition.x) + "," +
                       std::to_string(sprite.rectPosition.y) + "," +
                       std::to_string(sprite.rectSize.x) + "," + std::to_string(sprite.rectSize.y);
@@ -69,6 +97,8 @@ const TexturePtr& SpriteTexture(const Sprite& sprite) {
     return it->second;
 }
 
+}  // namespace
+
 Vector2 SpriteWorldSize(const Sprite& sprite) {
     const TexturePtr& t = SpriteTexture(sprite);
     if (!t || t->Width() == 0 || t->Height() == 0)
@@ -78,6 +108,7 @@ Vector2 SpriteWorldSize(const Sprite& sprite) {
 }
 
 void ClearSpriteTextures() {
+    Answers().clear();
     Cache().clear();
 }
 

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "host/core/Engine.h"
+#include "host/core/GameObject.h"
 #include "host/core/Transform.h"
 #include "host/render/Camera.h"
 #include "host/render/Light.h"
@@ -54,24 +56,111 @@ const TexturePtr* TextureOf(const Material* m) {
     return m && m->MainTexture() ? &m->MainTexture() : nullptr;
 }
 
+// A float's bits as a key that sorts far (large) to near, -0 and +0 alike.
+uint32_t FarFirstKey(float depth) {
+    uint32_t bits;
+    const float d = depth + 0.0f;
+    std::memcpy(&bits, &d, sizeof bits);
+    const uint32_t rising = (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;
+    return ~rising;
+}
+
+// Sorts triangle indices (given in rising order) far to near, equal depths keeping
+// their order: insertion sort for a few, merge sort for some, else a three-pass radix sort.
+void SortFarToNear(uint32_t* idx, size_t n, const float* depthOf, std::vector<uint64_t>& a,
+                   std::vector<uint64_t>& b) {
+    if (n < 2)
+        return;
+    if (n <= 24) {
+        for (size_t i = 1; i < n; ++i) {
+            const uint32_t v = idx[i];
+            size_t j = i;
+            for (; j > 0 && depthOf[idx[j - 1]] < depthOf[v]; --j)
+                idx[j] = idx[j - 1];
+            idx[j] = v;
+        }
+        return;
+    }
+    if (n <= 1024) {
+        // A merge sort: the radix sort's tables cost more than it saves here.
+        std::stable_sort(idx, idx + n,
+                         [depthOf](uint32_t x, uint32_t y) { return depthOf[x] > depthOf[y]; });
+        return;
+    }
+    a.resize(n);
+    b.resize(n);
+    constexpr int kShifts[3] = {32, 43, 54};
+    constexpr uint64_t kMasks[3] = {2047, 2047, 1023};
+    static thread_local size_t count[3][2048];
+    std::memset(count, 0, sizeof count);
+    for (size_t i = 0; i < n; ++i) {
+        const uint64_t v = (static_cast<uint64_t>(FarFirstKey(depthOf[idx[i]])) << 32) | idx[i];
+        a[i] = v;
+        for (int pass = 0; pass < 3; ++pass)
+            ++count[pass][(v >> kShifts[pass]) & kMasks[pass]];
+    }
+    for (int pass = 0; pass < 3; ++pass) {
+        size_t* c = count[pass];
+        if (c[(a[0] >> kShifts[pass]) & kMasks[pass]] == n)
+            continue;  // every key has the same digit here
+        size_t sum = 0;
+        for (size_t k = 0; k <= kMasks[pass]; ++k) {
+            const size_t here = c[k];
+            c[k] = sum;
+            sum += here;
+        }
+        for (size_t i = 0; i < n; ++i)
+            b[c[(a[i] >> kShifts[pass]) & kMasks[pass]]++] = a[i];
+        a.swap(b);
+    }
+    for (size_t i = 0; i < n; ++i)
+        idx[i] = static_cast<uint32_t>(a[i]);
+}
+
+// Whether a component belongs to `engine` and is drawn at all.
+bool Live(const Component& c, const Engine& engine) {
+    const GameObject& go = c.GetGameObject();
+    return &go.GetEngine() == &engine && c.IsAlive() && c.IsActiveAndEnabled() && go.GetScene();
+}
+
 }  // namespace
 
 void WorldRenderer::Build(const Engine& engine, FrameDrawing& frame) {
     m_stats = {};
-    std::vector<Camera*> cameras = engine.FindObjectsOfType<Camera>();
-    std::erase_if(cameras, [](Camera* c) { return !c->IsActiveAndEnabled(); });
+    ++m_build;
+    std::vector<Camera*>& cameras = m_cameraScratch;
+    cameras.clear();
+    for (Camera* c : Camera::AllEnabled()) {
+        if (Live(*c, engine))
+            cameras.push_back(c);
+    }
     std::stable_sort(cameras.begin(), cameras.end(),
                      [](Camera* a, Camera* b) { return a->Depth() < b->Depth(); });
     if (cameras.empty())
         return;
 
-    std::vector<Renderer*> renderers = engine.FindObjectsOfType<Renderer>();
-    std::erase_if(renderers, [](Renderer* r) { return !r->IsActiveAndEnabled(); });
+    std::vector<Renderer*>& renderers = m_rendererScratch;
+    renderers.clear();
+    for (Renderer* r : Renderer::AllEnabled()) {
+        if (Live(*r, engine))
+            renderers.push_back(r);
+    }
+    GatherLights(engine);
+    for (Camera* camera : cameras)
+        DrawCamera(*camera, renderers, frame);
+    if (m_build % 120 == 0) {
+        // Forget the vertices of meshes not drawn for a while (destroyed, or long out of view).
+        std::erase_if(m_litMeshes,
+                      [&](const auto& entry) { return entry.second.usedInBuild + 120 < m_build; });
+    }
+}
 
+void WorldRenderer::GatherLights(const Engine& engine) {
     m_ambient = RenderSettings::AmbientLight();
+    m_lastLights.swap(m_lights);
     m_lights.clear();
-    for (Light* l : engine.FindObjectsOfType<Light>()) {
-        if (!l->IsActiveAndEnabled() || l->Intensity() <= 0)
+    for (Light* l : Light::AllEnabled()) {
+        if (!Live(*l, engine) || l->Intensity() <= 0)
             continue;
         const Transform& t = l->GetTransform();
         Color c = l->GetColor();
@@ -82,8 +171,32 @@ void WorldRenderer::Build(const Engine& engine, FrameDrawing& frame) {
             m_lights.push_back({false, t.Position(), scaled, l->Range()});
         }
     }
-    for (Camera* camera : cameras)
-        DrawCamera(*camera, renderers, frame);
+    // Cached vertices keep their shares of light while the lights stay where they are,
+    // and only take new colours when a light's colour or brightness changed.
+    bool samePlaces = m_lights.size() == m_lastLights.size();
+    bool sameColours = samePlaces && m_ambient == m_lastAmbient;
+    for (size_t i = 0; samePlaces && i < m_lights.size(); ++i) {
+        samePlaces = m_lights[i].SamePlace(m_lastLights[i]);
+        sameColours = sameColours && m_lights[i].colour == m_lastLights[i].colour;
+    }
+    if (!samePlaces)
+        ++m_lightPlaces;
+    if (!samePlaces || !sameColours)
+        ++m_lightColours;
+    m_lastAmbient = m_ambient;
+}
+
+uint32_t WorldRenderer::LookOf(const TexturePtr* texture, SDL_BlendMode blend) {
+    if (texture && !*texture)
+        texture = nullptr;
+    const Texture* t = texture ? texture->get() : nullptr;
+    for (size_t i = 0; i < m_looks.size(); ++i) {
+        const Look& l = m_looks[i];
+        if ((l.texture ? l.texture->get() : nullptr) == t && l.blend == blend)
+            return static_cast<uint32_t>(i);
+    }
+    m_looks.push_back({texture, blend});
+    return static_cast<uint32_t>(m_looks.size() - 1);
 }
 
 void WorldRenderer::DrawCamera(const Camera& camera, const std::vector<Renderer*>& renderers,
@@ -92,7 +205,27 @@ void WorldRenderer::DrawCamera(const Camera& camera, const std::vector<Renderer*
     if (view.pixels.width < 1 || view.pixels.height < 1)
         return;
     ++m_stats.cameras;
+    m_viewKey = {view.eye.x,
+                 view.eye.y,
+                 view.eye.z,
+                 view.inverseRotation.x,
+                 view.inverseRotation.y,
+                 view.inverseRotation.z,
+                 view.inverseRotation.w,
+                 view.orthographic ? 1.0f : 0.0f,
+                 view.tanHalfFov,
+                 view.orthoHalfHeight,
+                 view.aspect,
+                 view.nearClip,
+                 view.farClip,
+                 view.pixels.x,
+                 view.pixels.y,
+                 view.pixels.width,
+                 view.pixels.height};
     m_tris.clear();
+    m_poolSize = 0;
+    m_looks.clear();
+    m_runs.clear();
 
     for (Renderer* r : renderers) {
         ++m_stats.renderers;
@@ -103,25 +236,19 @@ void WorldRenderer::DrawCamera(const Camera& camera, const std::vector<Renderer*
             continue;
         }
         ++m_stats.drawn;
-        if (auto* mesh = dynamic_cast<const MeshRenderer*>(r)) {
-            AddMesh(*mesh, view);
-        } else if (auto* sprite = dynamic_cast<const SpriteRenderer*>(r)) {
-            AddSprite(*sprite, view);
-        } else if (auto* line = dynamic_cast<const LineRenderer*>(r)) {
-            AddLine(*line, view);
-        } else if (auto* particles = dynamic_cast<const ParticleSystem*>(r)) {
-            for (const ParticleTriangle& t : particles->Triangles(view))
-                QueueTriangle(t.v, t.depth, nullptr);
+        const auto first = static_cast<uint32_t>(m_tris.size());
+        AddRenderer(*r, view);
+        const auto count = static_cast<uint32_t>(m_tris.size()) - first;
+        if (count == 0)
+            continue;
+        Run run{first, count, m_tris[first].depth, m_tris[first].depth};
+        for (uint32_t i = first + 1; i < first + count; ++i) {
+            run.nearest = std::min(run.nearest, m_tris[i].depth);
+            run.farthest = std::max(run.farthest, m_tris[i].depth);
         }
+        m_runs.push_back(run);
     }
-
-    // Far to near; equal depths keep the order they were queued in.
-    m_order.resize(m_tris.size());
-    for (size_t i = 0; i < m_tris.size(); ++i)
-        m_order[i] = {m_tris[i].depth, static_cast<uint32_t>(i)};
-    std::sort(m_order.begin(), m_order.end(), [](const auto& a, const auto& b) {
-        return a.first != b.first ? a.first > b.first : a.second < b.second;
-    });
+    Order();
 
     DrawPass& pass = frame.AddPass();
     pass.clip = {std::round(view.pixels.x), std::round(view.pixels.y),
@@ -130,84 +257,298 @@ void WorldRenderer::DrawCamera(const Camera& camera, const std::vector<Renderer*
     pass.clearColour = camera.BackgroundColor();
     pass.clearGradient = camera.BackgroundGradient();
     pass.vertices.reserve(m_tris.size() * 3);
-    for (const auto& [depth, index] : m_order) {
-        const Tri& t = m_tris[index];
-        pass.AddTriangle(t.v[0], t.v[1], t.v[2], t.texture);
+    // Consecutive triangles drawn alike go to the pass together.
+    const SDL_Vertex* pool = m_pool.data();
+    for (size_t i = 0; i < m_order.size();) {
+        const uint32_t lookIndex = m_tris[m_order[i]].look;
+        size_t j = i + 1;
+        while (j < m_order.size() && m_tris[m_order[j]].look == lookIndex)
+            ++j;
+        SDL_Vertex* out = pass.OpenTriangles(static_cast<int>(j - i));
+        for (size_t k = i; k < j; ++k, out += 3) {
+            const Tri& t = m_tris[m_order[k]];
+            out[0] = pool[t.v[0]];
+            out[1] = pool[t.v[1]];
+            out[2] = pool[t.v[2]];
+        }
+        const Look& look = m_looks[lookIndex];
+        pass.CloseTriangles(look.texture, look.blend);
+        i = j;
     }
     m_stats.triangles += static_cast<int>(m_tris.size());
 }
 
-Color WorldRenderer::Shade(Vector3 worldPos, Vector3 n, Color albedo) const {
-    Color light = m_ambient;
-    for (const LightData& l : m_lights) {
-        float k;
+SDL_Vertex* WorldRenderer::PoolRoom(size_t count) {
+    const size_t at = m_poolSize;
+    m_poolSize += count;
+    if (m_pool.size() < m_poolSize)
+        m_pool.resize(std::max(m_poolSize, m_pool.size() * 2));  // kept from frame to frame
+    return m_pool.data() + at;
+}
+
+void WorldRenderer::AddRenderer(const Renderer& r, const CameraView& view) {
+    if (auto* mesh = dynamic_cast<const MeshRenderer*>(&r)) {
+        AddMesh(*mesh, view);
+    } else if (auto* sprite = dynamic_cast<const SpriteRenderer*>(&r)) {
+        AddSprite(*sprite, view);
+    } else if (auto* line = dynamic_cast<const LineRenderer*>(&r)) {
+        AddLine(*line, view);
+    } else if (auto* particles = dynamic_cast<const ParticleSystem*>(&r)) {
+        const uint32_t look = LookOf(nullptr);
+        for (const ParticleTriangle& t : particles->Triangles(view))
+            QueueTriangle(t.v, t.depth, look);
+    }
+}
+
+void WorldRenderer::Order() {
+    // Far to near, equal depths in the order they were made: runs whose depth ranges do not
+    // overlap keep their own order; overlapping ones are sorted together.
+    m_order.resize(m_tris.size());
+    m_depths.resize(m_tris.size());
+    for (size_t i = 0; i < m_tris.size(); ++i)
+        m_depths[i] = m_tris[i].depth;
+    m_runOrder.resize(m_runs.size());
+    for (size_t i = 0; i < m_runs.size(); ++i)
+        m_runOrder[i] = static_cast<uint32_t>(i);
+    std::sort(m_runOrder.begin(), m_runOrder.end(), [&](uint32_t a, uint32_t b) {
+        const float fa = m_runs[a].farthest + 0.0f, fb = m_runs[b].farthest + 0.0f;
+        return fa != fb ? fa > fb : a < b;
+    });
+    size_t out = 0;
+    for (size_t i = 0; i < m_runOrder.size();) {
+        size_t j = i + 1;
+        float nearest = m_runs[m_runOrder[i]].nearest;
+        while (j < m_runOrder.size() && m_runs[m_runOrder[j]].farthest >= nearest) {
+            nearest = std::min(nearest, m_runs[m_runOrder[j]].nearest);
+            ++j;
+        }
+        // The runs in [i, j) share depths; their triangles go in their making order first.
+        if (j - i > 1)
+            std::sort(m_runOrder.begin() + static_cast<std::ptrdiff_t>(i),
+                      m_runOrder.begin() + static_cast<std::ptrdiff_t>(j));
+        const size_t start = out;
+        for (size_t k = i; k < j; ++k) {
+            const Run& run = m_runs[m_runOrder[k]];
+            for (uint32_t t = run.first; t < run.first + run.count; ++t)
+                m_order[out++] = t;
+        }
+        SortFarToNear(m_order.data() + start, out - start, m_depths.data(), m_sortA, m_sortB);
+        if (j - i > 1)
+            m_stats.sortedJointly += static_cast<int>(out - start);
+        i = j;
+    }
+}
+
+void WorldRenderer::ShareOfLights(Vector3 worldPos, Vector3 n, float* shares) const {
+    for (size_t i = 0; i < m_lights.size(); ++i) {
+        const LightData& l = m_lights[i];
+        float k = 0;
         if (l.directional) {
             k = Vector3::Dot(n, l.vector);
         } else {
             Vector3 d = l.vector - worldPos;
             float dist = d.Magnitude();
-            if (dist >= l.range)
-                continue;
-            float fade = 1.0f - dist / l.range;
-            k = dist > 1e-6f ? Vector3::Dot(n, d / dist) * fade * fade : fade * fade;
+            if (dist < l.range) {
+                float fade = 1.0f - dist / l.range;
+                k = dist > 1e-6f ? Vector3::Dot(n, d / dist) * fade * fade : fade * fade;
+            }
         }
-        if (k <= 0)
-            continue;
-        light.r += l.colour.r * k;
-        light.g += l.colour.g * k;
-        light.b += l.colour.b * k;
+        shares[i] = k;
     }
-    return {albedo.r * light.r, albedo.g * light.g, albedo.b * light.b, albedo.a};
+}
+
+WorldRenderer::LitMesh& WorldRenderer::LitVertices(const MeshRenderer& r, Vector3 pos,
+                                                   Quaternion rot, Vector3 scale) {
+    const Mesh& mesh = r.GetMesh();
+    const Material* material = r.SharedMaterial().get();
+    const Color albedo = material ? material->GetColor() : Color::White();
+    const bool lit = !material || !material->Unlit();
+    const Vector2 uvScale = material ? material->MainTextureScale() : Vector2{1, 1};
+    const Vector2 uvOffset = material ? material->MainTextureOffset() : Vector2{0, 0};
+    const size_t n = mesh.positions.size();
+
+    LitMesh& c = m_cacheOn ? m_litMeshes[r.GetInstanceID()] : m_uncached;
+    c.usedInBuild = m_build;
+    const bool geometry = !m_cacheOn || c.mesh != &mesh || c.meshVersion != r.MeshVersion() ||
+                          c.scaled.size() != n || !(c.position == pos) || !(c.rotation == rot) ||
+                          !(c.scale == scale) || c.lit != lit ||
+                          c.textured != (material != nullptr) || !(c.uvScale == uvScale) ||
+                          !(c.uvOffset == uvOffset) || (lit && c.lightPlaces != m_lightPlaces);
+    if (geometry) {
+        c.mesh = &mesh;
+        c.meshVersion = r.MeshVersion();
+        c.position = pos;
+        c.rotation = rot;
+        c.scale = scale;
+        c.lit = lit;
+        c.textured = material != nullptr;
+        c.uvScale = uvScale;
+        c.uvOffset = uvOffset;
+        c.lightPlaces = m_lightPlaces;
+        c.projected = false;
+        const Mat3 world = Mat3::From(rot);
+        const Vector3 invScale{SafeInverse(scale.x), SafeInverse(scale.y), SafeInverse(scale.z)};
+        const size_t lights = lit ? m_lights.size() : 0;
+        c.scaled.resize(n);
+        c.uvs.resize(n);
+        c.shares.resize(n * lights);
+        for (size_t i = 0; i < n; ++i) {
+            const Vector3 s = Vector3::Scale(mesh.positions[i], scale);
+            c.scaled[i] = s;
+            const Vector2 uv = MaterialUv(i < mesh.uvs.size() ? mesh.uvs[i] : Vector2{}, material);
+            c.uvs[i] = {uv.x, uv.y};
+            if (lights > 0) {
+                const Vector3 normal = i < mesh.normals.size() ? mesh.normals[i] : Vector3{};
+                const Vector3 wn = (world * Vector3::Scale(normal, invScale)).Normalized();
+                ShareOfLights(world * s + pos, wn, &c.shares[i * lights]);
+            }
+        }
+    }
+    if (geometry || !(c.albedo == albedo) || (lit && c.lightColours != m_lightColours)) {
+        c.albedo = albedo;
+        c.lightColours = m_lightColours;
+        ++c.colourStamp;
+        ++m_stats.meshesLit;
+        c.colours.resize(n);
+        c.sdlColours.resize(n);
+        const size_t lights = lit ? m_lights.size() : 0;
+        for (size_t i = 0; i < n; ++i) {
+            Color colour = albedo;
+            if (lit) {
+                Color light = m_ambient;
+                const float* shares = c.shares.data() + i * lights;
+                for (size_t l = 0; l < lights; ++l) {
+                    const float k = shares[l];
+                    if (k <= 0)
+                        continue;
+                    light.r += m_lights[l].colour.r * k;
+                    light.g += m_lights[l].colour.g * k;
+                    light.b += m_lights[l].colour.b * k;
+                }
+                colour = {albedo.r * light.r, albedo.g * light.g, albedo.b * light.b, albedo.a};
+            }
+            c.colours[i] = colour;
+            c.sdlColours[i] = ToSdlColor(colour);
+        }
+    }
+    return c;
 }
 
 void WorldRenderer::AddMesh(const MeshRenderer& r, const CameraView& view) {
     const Mesh& mesh = r.GetMesh();
     const Material* material = r.SharedMaterial().get();
-    const Color albedo = material ? material->GetColor() : Color::White();
-    const bool lit = !material || !material->Unlit();
-    const TexturePtr* texture = TextureOf(material);
+    const uint32_t look = LookOf(TextureOf(material));
+    const bool textured = m_looks[look].texture != nullptr;
 
     const Transform& t = r.GetTransform();
     const Vector3 pos = t.Position(), scale = t.LossyScale();
     const Quaternion rot = t.Rotation();
-    const Mat3 world = Mat3::From(rot);
+    LitMesh& lit = LitVertices(r, pos, rot, scale);
+    if (ReuseProjected(lit, look))
+        return;
+    const size_t firstTri = m_tris.size();
     const Mat3 toView = Mat3::From(view.inverseRotation * rot);
     const Vector3 viewOrigin = view.ToView(pos);
-    const Vector3 invScale{SafeInverse(scale.x), SafeInverse(scale.y), SafeInverse(scale.z)};
     // A mirroring scale turns the winding inside out.
     const float winding = scale.x * scale.y * scale.z < 0 ? -1.0f : 1.0f;
 
     const size_t n = mesh.positions.size();
-    m_vertexScratch.resize(n);
+    const auto base = static_cast<uint32_t>(m_poolSize);
+    SDL_Vertex* pooled = PoolRoom(n);
+    m_viewScratch.resize(n);
     for (size_t i = 0; i < n; ++i) {
-        Vector3 s = Vector3::Scale(mesh.positions[i], scale);
-        ClipVertex& cv = m_vertexScratch[i];
-        cv.view = toView * s + viewOrigin;
-        if (lit) {
-            Vector3 wn = (world * Vector3::Scale(mesh.normals[i], invScale)).Normalized();
-            cv.colour = Shade(world * s + pos, wn, albedo);
-        } else {
-            cv.colour = albedo;
-        }
-        cv.uv = MaterialUv(i < mesh.uvs.size() ? mesh.uvs[i] : Vector2{}, material);
+        const Vector3 v = toView * lit.scaled[i] + viewOrigin;
+        m_viewScratch[i] = v;
+        const Vector2 s = view.ToScreen(v);
+        pooled[i] = {{s.x, s.y}, lit.sdlColours[i], lit.uvs[i]};
     }
 
     for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
-        uint32_t ia = mesh.indices[i], ib = mesh.indices[i + 1], ic = mesh.indices[i + 2];
+        const uint32_t ia = mesh.indices[i], ib = mesh.indices[i + 1], ic = mesh.indices[i + 2];
         if (ia >= n || ib >= n || ic >= n)
             continue;
-        ClipVertex tri[3] = {m_vertexScratch[ia], m_vertexScratch[ib], m_vertexScratch[ic]};
-        Vector3 normal =
-            Vector3::Cross(tri[1].view - tri[0].view, tri[2].view - tri[0].view) * winding;
-        Vector3 toEye = view.orthographic ? Vector3{0, 0, -1} : -tri[0].view;
+        const Vector3 &a = m_viewScratch[ia], &b = m_viewScratch[ib], &c = m_viewScratch[ic];
+        const Vector3 normal = Vector3::Cross(b - a, c - a) * winding;
+        const Vector3 toEye = view.orthographic ? Vector3{0, 0, -1} : -a;
         if (Vector3::Dot(normal, toEye) <= 0)
             continue;  // facing away
-        AddViewTriangle(tri, view, texture);
+        const float z0 = a.z, z1 = b.z, z2 = c.z;
+        if (std::max({z0, z1, z2}) < view.nearClip || std::min({z0, z1, z2}) > view.farClip)
+            continue;
+        bool inside = std::min({z0, z1, z2}) >= view.nearClip;
+        if (inside && textured) {
+            for (uint32_t k : {ia, ib, ic}) {
+                const SDL_FPoint& uv = lit.uvs[k];
+                if (uv.x < 0 || uv.x > 1 || uv.y < 0 || uv.y > 1)
+                    inside = false;
+            }
+        }
+        if (!inside) {
+            // Cut at the near plane or at texture seams: the general path.
+            auto corner = [&](uint32_t k) {
+                return ClipVertex{m_viewScratch[k], lit.colours[k], {lit.uvs[k].x, lit.uvs[k].y}};
+            };
+            const ClipVertex tri[3] = {corner(ia), corner(ib), corner(ic)};
+            AddViewTriangle(tri, view, look);
+            continue;
+        }
+        float depth = 0;
+        depth += z0;
+        depth += z1;
+        depth += z2;
+        depth /= 3.0f;
+        m_tris.push_back({depth, {base + ia, base + ib, base + ic}, look});
+    }
+    KeepProjected(lit, look, base, firstTri, n);
+}
+
+bool WorldRenderer::ReuseProjected(LitMesh& lit, uint32_t look) {
+    if (!m_cacheOn)
+        return false;
+    const Texture* texture = m_looks[look].texture ? m_looks[look].texture->get() : nullptr;
+    if (!lit.projected || lit.projectedTexture != texture || lit.projectedView != m_viewKey)
+        return false;
+    if (lit.projectedColours != lit.colourStamp) {
+        if (!lit.projectedPlain)
+            return false;  // cut corners mix colours: work them out again
+        for (size_t i = 0; i < lit.projectedVertices.size(); ++i)
+            lit.projectedVertices[i].color = lit.sdlColours[i];
+        lit.projectedColours = lit.colourStamp;
+    }
+    const auto base = static_cast<uint32_t>(m_poolSize);
+    std::copy(lit.projectedVertices.begin(), lit.projectedVertices.end(),
+              PoolRoom(lit.projectedVertices.size()));
+    const uint32_t plain = LookOf(nullptr, m_looks[look].blend);
+    for (const Tri& t : lit.projectedTris) {
+        m_tris.push_back(
+            {t.depth, {t.v[0] + base, t.v[1] + base, t.v[2] + base}, t.look == 0 ? look : plain});
+    }
+    return true;
+}
+
+void WorldRenderer::KeepProjected(LitMesh& lit, uint32_t look, uint32_t firstVertex,
+                                  size_t firstTri, size_t n) {
+    if (!m_cacheOn)
+        return;
+    lit.projected = true;
+    lit.projectedPlain = m_poolSize - firstVertex == n;
+    lit.projectedColours = lit.colourStamp;
+    lit.projectedTexture = m_looks[look].texture ? m_looks[look].texture->get() : nullptr;
+    lit.projectedView = m_viewKey;
+    lit.projectedVertices.assign(m_pool.begin() + firstVertex,
+                                 m_pool.begin() + static_cast<std::ptrdiff_t>(m_poolSize));
+    lit.projectedTris.clear();
+    for (size_t i = firstTri; i < m_tris.size(); ++i) {
+        Tri t = m_tris[i];
+        for (uint32_t& v : t.v)
+            v -= firstVertex;
+        t.look = t.look == look ? 0 : 1;  // 1: drawn plain (too many texture repeats)
+        lit.projectedTris.push_back(t);
     }
 }
 
 void WorldRenderer::AddViewTriangle(const ClipVertex corners[3], const CameraView& view,
-                                    const TexturePtr* texture) {
+                                    uint32_t look) {
     float z0 = corners[0].view.z, z1 = corners[1].view.z, z2 = corners[2].view.z;
     if (std::max({z0, z1, z2}) < view.nearClip || std::min({z0, z1, z2}) > view.farClip)
         return;
@@ -231,33 +572,40 @@ void WorldRenderer::AddViewTriangle(const ClipVertex corners[3], const CameraVie
     }
     for (int k = 1; k + 1 < count; ++k) {
         SDL_Vertex tri[3] = {sv[0], sv[k], sv[k + 1]};
-        QueueTriangle(tri, depth, texture);
+        QueueTriangle(tri, depth, look);
     }
 }
 
-void WorldRenderer::QueueTriangle(const SDL_Vertex v[3], float depth, const TexturePtr* texture) {
+void WorldRenderer::QueueTriangle(const SDL_Vertex v[3], float depth, uint32_t look) {
     bool inside = true;
-    if (texture) {
+    if (m_looks[look].texture) {
         for (int i = 0; i < 3; ++i) {
             const SDL_FPoint& uv = v[i].tex_coord;
             if (uv.x < 0 || uv.x > 1 || uv.y < 0 || uv.y > 1)
                 inside = false;
         }
     }
+    auto pooled = [&](const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c,
+                      uint32_t drawnWith) {
+        const auto at = static_cast<uint32_t>(m_poolSize);
+        SDL_Vertex* v = PoolRoom(3);
+        v[0] = a;
+        v[1] = b;
+        v[2] = c;
+        m_tris.push_back({depth, {at, at + 1, at + 2}, drawnWith});
+    };
     if (inside) {
-        m_tris.push_back({depth, texture, {v[0], v[1], v[2]}});
+        pooled(v[0], v[1], v[2], look);
         return;
     }
     m_splitScratch.clear();
     if (!SplitAtTextureSeams(v, m_splitScratch)) {
         // Too many repeats to cut: draw the plain colour instead.
-        m_tris.push_back({depth, nullptr, {v[0], v[1], v[2]}});
+        pooled(v[0], v[1], v[2], LookOf(nullptr, m_looks[look].blend));
         return;
     }
-    for (size_t i = 0; i + 2 < m_splitScratch.size(); i += 3) {
-        m_tris.push_back(
-            {depth, texture, {m_splitScratch[i], m_splitScratch[i + 1], m_splitScratch[i + 2]}});
-    }
+    for (size_t i = 0; i + 2 < m_splitScratch.size(); i += 3)
+        pooled(m_splitScratch[i], m_splitScratch[i + 1], m_splitScratch[i + 2], look);
 }
 
 void WorldRenderer::AddSprite(const SpriteRenderer& r, const CameraView& view) {
@@ -294,8 +642,9 @@ void WorldRenderer::AddSprite(const SpriteRenderer& r, const CameraView& view) {
         v[i] = {{p.x, p.y}, sc, {uvs[i].x, uvs[i].y}};
     }
     SDL_Vertex a[3] = {v[0], v[1], v[2]}, b[3] = {v[0], v[2], v[3]};
-    QueueTriangle(a, centre.z, texture);
-    QueueTriangle(b, centre.z, texture);
+    const uint32_t look = LookOf(texture);
+    QueueTriangle(a, centre.z, look);
+    QueueTriangle(b, centre.z, look);
 }
 
 void WorldRenderer::AddLine(const LineRenderer& r, const CameraView& view) {
@@ -305,7 +654,7 @@ void WorldRenderer::AddLine(const LineRenderer& r, const CameraView& view) {
         colour = Multiply(colour, material->GetColor());
     if (colour.a <= 0)
         return;
-    const TexturePtr* texture = TextureOf(material);
+    const uint32_t look = LookOf(TextureOf(material));
 
     std::vector<Vector3>& pts = m_pointScratch;
     pts = r.WorldPositions();
@@ -332,8 +681,8 @@ void WorldRenderer::AddLine(const LineRenderer& r, const CameraView& view) {
     for (size_t i = 0; i + 1 < n; ++i) {
         ClipVertex a[3] = {left[i], right[i], right[i + 1]};
         ClipVertex b[3] = {left[i], right[i + 1], left[i + 1]};
-        AddViewTriangle(a, view, texture);
-        AddViewTriangle(b, view, texture);
+        AddViewTriangle(a, view, look);
+        AddViewTriangle(b, view, look);
     }
 }
 

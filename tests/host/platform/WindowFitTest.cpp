@@ -1,6 +1,6 @@
 // The first window's size: a portrait window of 90% of the usable height when
-// no size is asked, and an asked size scaled down (keeping its shape) so the
-// whole window stays on the screen.
+// no size is asked, and an asked size kept up to the usable area, scaled down
+// (keeping its shape) so the whole window stays on the screen.
 #include <gtest/gtest.h>
 
 #include "host/platform/Window.h"
@@ -18,10 +18,12 @@ TEST(WindowFitTest, TheFirstWindowFitsTheScreen) {
         {"laptop, no size", 0, 0, 1366, 740, 374, 666},
         {"full HD, no size", 0, 0, 1920, 1050, 531, 945},
         {"4K, no size", 0, 0, 3840, 2130, 1078, 1917},
-        {"laptop, 540x960 asked", 540, 960, 1366, 740, 374, 666},
+        {"laptop, 540x960 asked: fits the height", 540, 960, 1366, 740, 416, 740},
         {"4K, 540x960 asked: kept", 540, 960, 3840, 2130, 540, 960},
         {"a narrow screen: the width decides", 0, 0, 400, 2000, 360, 640},
-        {"a wide size on a laptop", 1920, 1080, 1366, 740, 1184, 666},
+        {"a wide size on a laptop", 1920, 1080, 1366, 740, 1315, 740},
+        {"720x1280 asked on a 1440p screen: kept", 720, 1280, 2560, 1400, 720, 1280},
+        {"720x1280 asked, exactly the usable area: kept", 720, 1280, 720, 1280, 720, 1280},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -29,8 +31,9 @@ TEST(WindowFitTest, TheFirstWindowFitsTheScreen) {
             host::Window::FitToDisplay(c.width, c.height, c.usableWidth, c.usableHeight);
         EXPECT_EQ(size.x, c.expectWidth);
         EXPECT_EQ(size.y, c.expectHeight);
-        EXPECT_LE(size.y, 0.9f * static_cast<float>(c.usableHeight));
-        EXPECT_LE(size.x, 0.9f * static_cast<float>(c.usableWidth));
+        const float share = c.width > 0 ? 1.0f : 0.9f;  // the default leaves a margin
+        EXPECT_LE(size.y, share * static_cast<float>(c.usableHeight));
+        EXPECT_LE(size.x, share * static_cast<float>(c.usableWidth));
     }
 }
 
