@@ -95,6 +95,7 @@ Engine::~Engine() {
     m_physics.reset();
     m_sceneManager.reset();
     m_audio.reset();
+    PurgeTypeLists();
     m_graveyard.clear();
     m_objects.clear();
     std::erase(LiveEngines(), this);
@@ -178,6 +179,55 @@ bool Engine::Findable(const Component& c, bool includeInactive) const {
            (includeInactive || go->m_activeInHierarchy);
 }
 
+Engine::TypeList& Engine::TypeListFor(std::type_index type,
+                                      bool (*matches)(const Component&)) const {
+    auto [it, fresh] = m_typeListIndex.try_emplace(type);
+    if (!fresh)
+        return *it->second;
+    it->second = std::make_unique<TypeList>();
+    TypeList& list = *it->second;
+    list.matches = matches;
+    // Components already there join once; later ones join as they attach.
+    for (Component* c : m_components) {
+        if (c && c->IsAlive() && matches(*c))
+            list.members.push_back(c);
+    }
+    m_typeLists.push_back(&list);
+    return list;
+}
+
+Engine::TypeBucket& Engine::BucketOf(const Component& c) const {
+    TypeBucket& bucket = m_concreteTypes[std::type_index(typeid(c))];
+    for (; bucket.checked < m_typeLists.size(); ++bucket.checked) {
+        TypeList* list = m_typeLists[bucket.checked];
+        if (list->matches(c))
+            bucket.lists.push_back(list);
+    }
+    return bucket;
+}
+
+void Engine::JoinTypeLists(Component& c) {
+    for (TypeList* list : BucketOf(c).lists)
+        list->members.push_back(&c);
+}
+
+void Engine::LeaveTypeLists(Component& c) {
+    for (TypeList* list : BucketOf(c).lists) {
+        if (!list->holdsDead) {
+            list->holdsDead = true;
+            m_listsWithDead.push_back(list);
+        }
+    }
+}
+
+void Engine::PurgeTypeLists() {
+    for (TypeList* list : m_listsWithDead) {
+        std::erase_if(list->members, [](const Component* c) { return !c->IsAlive(); });
+        list->holdsDead = false;
+    }
+    m_listsWithDead.clear();
+}
+
 void Engine::Destroy(Object* object) {
     if (!object || !object->IsAlive())
         return;
@@ -248,6 +298,7 @@ void Engine::DestroyObjectNow(GameObject& root) {
             if (c->m_created)
                 c->OnDestroy();
             c->MarkDead();
+            LeaveTypeLists(*c);
             m_components[c->m_engineIndex] = nullptr;
             ++m_deadComponents;
         }
@@ -272,6 +323,7 @@ void Engine::DestroyComponentNow(Component& c) {
     if (c.m_created)
         c.OnDestroy();
     c.MarkDead();
+    LeaveTypeLists(c);
     m_components[c.m_engineIndex] = nullptr;
     ++m_deadComponents;
     auto it = std::find_if(go.m_components.begin(), go.m_components.end(),
@@ -283,6 +335,8 @@ void Engine::DestroyComponentNow(Component& c) {
 }
 
 void Engine::ReclaimGraveyard() {
+    // The lists drop their destroyed members while their memory still lives.
+    PurgeTypeLists();
     m_graveyard.clear();
     // Compact the lists once enough entries are gone; order is kept.
     if (m_deadComponents > 64 && m_deadComponents * 4 > m_components.size()) {
@@ -393,6 +447,7 @@ void Engine::MoveToScene(GameObject* root, Scene* scene) {
 void Engine::OnComponentAttached(Component& c) {
     c.m_engineIndex = m_components.size();
     m_components.push_back(&c);
+    JoinTypeLists(c);
     GameObject& go = *c.m_gameObject;
     if (!go.m_activeInHierarchy)
         return;
