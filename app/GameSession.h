@@ -23,6 +23,7 @@ struct SessionConfig {
     std::optional<int> startLevel;  // overrides the saved level at boot
     bool audioDevice = false;       // play on the sound card; otherwise mix offline (headless)
     double audioKeepSeconds = 0;    // offline: seconds of output kept for reading (tests)
+    bool audioMetering = false;     // measure mixed levels (tests that read them); a recording does
 };
 
 class GameSession {
