@@ -15,6 +15,12 @@ class PointerListener;
 
 namespace gatehop {
 
+// Where the last Present spent its time (milliseconds of work, waits left out).
+struct PresentTimes {
+    double renderMs = 0;   // drawing the frame
+    double presentMs = 0;  // handing it to the screen
+};
+
 // What the platform reported since the last frame.
 struct FrameEvents {
     bool quit = false;          // the player closed the window: the run ends
@@ -46,6 +52,8 @@ public:
     virtual float FrameTime() = 0;
     // Shows the stepped frame and keeps to the target frame rate.
     virtual void Present(const host::Engine& engine) = 0;
+    // The times of the last Present (none for a backend that draws nothing).
+    virtual PresentTimes LastPresentTimes() const { return {}; }
     // The end of the run, after the quit handling.
     virtual void EndRun(const host::Engine& engine) = 0;
 };

@@ -46,8 +46,12 @@ float WindowBackend::FrameTime() {
 }
 
 void WindowBackend::Present(const host::Engine& engine) {
+    using Ms = std::chrono::duration<double, std::milli>;
+    const auto start = Clock::now();
     m_drawer->Render(engine, m_window.Width(), m_window.Height());
+    const auto drawn = Clock::now();
     m_window.Present();
+    m_presentTimes = {Ms(drawn - start).count(), Ms(Clock::now() - drawn).count()};
     m_window.PaceFrame(host::Time::TargetFrameRate());
 }
 
