@@ -142,6 +142,7 @@ GameObject* Engine::CreateGameObject(std::string name, Scene* scene) {
     }
     auto owned = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
     GameObject* go = owned.get();
+    ++m_structureVersion;
     go->m_engineIndex = m_objects.size();
     m_objects.push_back(std::move(owned));
     ++m_liveObjects;
@@ -154,6 +155,7 @@ GameObject* Engine::CreateGameObject(std::string name, Scene* scene) {
 GameObject* Engine::CreateDetachedObject(std::string name) {
     auto owned = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
     GameObject* go = owned.get();
+    ++m_structureVersion;
     go->m_engineIndex = m_objects.size();
     m_objects.push_back(std::move(owned));
     ++m_liveObjects;
@@ -275,6 +277,7 @@ void Engine::ProcessDestroyQueue() {
 void Engine::DestroyObjectNow(GameObject& root) {
     if (!root.IsAlive() || root.m_beingDestroyed)
         return;
+    ++m_structureVersion;
     std::vector<GameObject*> subtree;
     CollectSubtree(root, subtree);
     // Destroy calls below may ask for any of these again: they are already going.
@@ -316,6 +319,7 @@ void Engine::DestroyObjectNow(GameObject& root) {
 void Engine::DestroyComponentNow(Component& c) {
     if (!c.IsAlive() || c.m_beingDestroyed)
         return;
+    ++m_structureVersion;
     c.m_beingDestroyed = true;
     GameObject& go = *c.m_gameObject;
     CallDisableIfSent(c);
@@ -373,6 +377,7 @@ void Engine::MarkPersistent(GameObject* object) {
 // ---------------------------------------------------------------- hierarchy
 
 void Engine::DetachFromHierarchy(GameObject& object) {
+    ++m_structureVersion;
     Transform& t = object.GetTransform();
     if (Transform* parent = t.m_parent) {
         auto& kids = parent->m_children;
@@ -448,6 +453,7 @@ void Engine::OnComponentAttached(Component& c) {
     c.m_engineIndex = m_components.size();
     m_components.push_back(&c);
     JoinTypeLists(c);
+    ++m_structureVersion;
     GameObject& go = *c.m_gameObject;
     if (!go.m_activeInHierarchy)
         return;

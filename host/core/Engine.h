@@ -170,6 +170,10 @@ public:
         }
         return out;
     }
+    // Rises whenever a transform changes parent or an object or a component
+    // comes or goes, so code that keeps what lies under an object can tell
+    // when to gather it again (activity and enabled flags do not count).
+    uint64_t StructureVersion() const { return m_structureVersion; }
     // Every live object in a scene, in creation order.
     std::vector<GameObject*> AllGameObjects() const;
 
@@ -306,6 +310,7 @@ private:
     Scene* m_persistentScene = nullptr;
     int m_nextSceneHandle = 1;
     int m_liveObjects = 0;
+    uint64_t m_structureVersion = 0;
     size_t m_deadObjects = 0;
     size_t m_deadComponents = 0;
     std::unique_ptr<Scene> m_persistentOwned;
