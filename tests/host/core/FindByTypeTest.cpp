@@ -141,4 +141,34 @@ TEST_F(FindByTypeTest, ListsStayInOrderAcrossCompaction) {
     EXPECT_EQ(engine.FindObjectsOfType<Derived>().size(), 50u + 50u);
 }
 
+TEST_F(FindByTypeTest, StructureVersionRisesWithStructureOnly) {
+    GameObject* a = GameObject::Create("A");
+    GameObject* b = GameObject::Create("B");
+    Base* base = a->AddComponent<Base>();
+    GameObject* c = GameObject::Create("C");
+    const std::vector<std::pair<std::string, std::function<void()>>> changes = {
+        {"object created", [&] { GameObject::Create("D"); }},
+        {"component added", [&] { b->AddComponent<Other>(); }},
+        {"parent changed", [&] { c->GetTransform().SetParent(&a->GetTransform(), false); }},
+        {"component destroyed", [&] { engine.DestroyImmediate(base); }},
+        {"object destroyed", [&] { engine.DestroyImmediate(c); }},
+    };
+    for (const auto& [name, change] : changes) {
+        const uint64_t before = engine.StructureVersion();
+        change();
+        EXPECT_GT(engine.StructureVersion(), before) << name;
+    }
+    const std::vector<std::pair<std::string, std::function<void()>>> stills = {
+        {"object switched off", [&] { b->SetActive(false); }},
+        {"object switched on", [&] { b->SetActive(true); }},
+        {"component disabled", [&] { b->GetComponent<Other>()->SetEnabled(false); }},
+        {"a quiet frame", [&] { engine.RunFrame(0.01f); }},
+    };
+    for (const auto& [name, still] : stills) {
+        const uint64_t before = engine.StructureVersion();
+        still();
+        EXPECT_EQ(engine.StructureVersion(), before) << name;
+    }
+}
+
 }  // namespace
