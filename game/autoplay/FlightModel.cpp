@@ -151,6 +151,23 @@ FlightResult SimulateFlight(const FlightQuery& q) {
         if (q.obstacles[i].motion == Obstacle::Motion::Path)
             tables[i] = TableOf(q.obstacles[i].path);
     }
+    // The flight is straight up: what never comes near the animal's column
+    // (with the widest margin, and a little to spare for rounding) cannot be met.
+    const float column = q.animalCentre.x;
+    const float reach =
+        q.animalExtents.x + std::max({q.hazardMargin, q.solidMargin, 0.02f}) + 1e-3f;
+    std::vector<char> inColumn(q.obstacles.size(), 1);
+    for (size_t i = 0; i < q.obstacles.size(); ++i) {
+        const Obstacle& o = q.obstacles[i];
+        if (o.motion == Obstacle::Motion::Path)
+            continue;
+        float lo = o.now.Min().x, hi = o.now.Max().x;
+        if (o.motion == Obstacle::Motion::Door) {
+            lo = std::min({lo, o.door.open.Min().x, o.door.closed.Min().x});
+            hi = std::max({hi, o.door.open.Max().x, o.door.closed.Max().x});
+        }
+        inColumn[i] = lo < column + reach && hi > column - reach;
+    }
     const float x = q.animalCentre.x, z = q.animalCentre.z;
     const host::Vector3 ext = q.animalExtents;
     const float startBottom = q.animalCentre.y - ext.y;
@@ -174,6 +191,8 @@ FlightResult SimulateFlight(const FlightQuery& q) {
         const host::Bounds solidBox = Inflated(c, ext, q.solidMargin);
         const host::Bounds landBox = Inflated(c, ext, 0.02f);
         for (size_t oi = 0; oi < q.obstacles.size(); ++oi) {
+            if (!inColumn[oi])
+                continue;
             const Obstacle& o = q.obstacles[oi];
             const host::Bounds box = BoxAlong(
                 o, &tables[oi], o.motion == Obstacle::Motion::Still ? s : t, entered, q.gates);
