@@ -10,6 +10,7 @@
 
 #include "app/AssetsLocation.h"
 #include "app/FrameBackend.h"
+#include "app/FrameTimeLog.h"
 #include "app/GameSession.h"
 #include "app/HeadlessBackend.h"
 #include "app/LevelCheck.h"
@@ -177,6 +178,7 @@ public:
     void Play() {
         if (!m_opt.recordAudioFile.empty())
             m_session.Audio().StartRecording(m_opt.recordAudioFile);
+        OpenFrameTimes();
         host::Engine& engine = m_session.GetEngine();
         while (!ShouldStop()) {
             m_backend.SetMenuMode(OBUserInterface::MenuNavigation::Active(), engine.Pointer());
@@ -209,15 +211,22 @@ public:
             const float dt = m_backend.FrameTime();
             FeedPointer(frame);
             OBUserInterface::MenuNavigation::Refresh();
+            const int64_t loadsBefore = m_sceneLoads;
             const auto start = std::chrono::steady_clock::now();
             m_session.Step(dt);
-            m_times.Add(
+            const double gameMs =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                    .count());
+                    .count();
+            m_times.Add(gameMs);
             m_progress.AfterFrame();
             if (frame == m_opt.screenshotFrame)
                 TakeScreenshot();
             m_backend.Present(engine);
+            if (m_frameTimes.IsOpen()) {
+                const PresentTimes shown = m_backend.LastPresentTimes();
+                m_frameTimes.Add(engine.GetTime().frameCount, gameMs, shown.renderMs,
+                                 shown.presentMs, m_sceneLoads != loadsBefore);
+            }
         }
     }
 
@@ -238,6 +247,7 @@ public:
         if (!m_opt.recordAudioFile.empty())
             failed |= !m_session.Audio().StopRecording();
         failed |= !WriteRecordedInput();
+        failed |= !FinishFrameTimes();
         failed |= !WriteRunReport();
         failed |= !SavesReachedDisk();
         m_backend.EndRun(m_session.GetEngine());
@@ -297,6 +307,31 @@ private:
         return false;
     }
 
+    // The frame-time record counts the scene loads of each frame.
+    void OpenFrameTimes() {
+        if (m_opt.frameTimesFile.empty())
+            return;
+        std::string error;
+        if (!m_frameTimes.Open(m_opt.frameTimesFile, &error)) {
+            host::Log::Error("the frame times could not be written: " + error);
+            m_outputFailed = true;
+            return;
+        }
+        m_loadListener = m_session.Scenes().AddSceneLoadedListener(
+            [this](host::Scene&, host::LoadSceneMode) { ++m_sceneLoads; });
+    }
+
+    bool FinishFrameTimes() {
+        if (m_loadListener.IsValid())
+            m_session.Scenes().RemoveSceneLoadedListener(m_loadListener);
+        m_loadListener = {};
+        std::string error;
+        if (m_frameTimes.Close(&error))
+            return true;
+        host::Log::Error("the frame times could not be written: " + error);
+        return false;
+    }
+
     bool WriteRunReport() {
         if (m_opt.reportFile.empty())
             return true;
@@ -328,6 +363,9 @@ private:
     std::optional<autoplay::AutoPlayer> m_player;
     PlayProgress m_progress;
     FrameTimes m_times;
+    FrameTimeLog m_frameTimes;
+    host::EventToken m_loadListener;
+    int64_t m_sceneLoads = 0;
     bool m_screenshotTaken = false;
     bool m_outputFailed = false;
 };

@@ -19,6 +19,12 @@ class Preferences;
 
 namespace gatehop {
 
+// Where the last Present spent its time (milliseconds of work, waits left out).
+struct PresentTimes {
+    double renderMs = 0;   // drawing the frame
+    double presentMs = 0;  // handing it to the screen
+};
+
 // What the platform reported since the last frame.
 struct FrameEvents {
     bool quit = false;                  // the player closed the window: the run ends
@@ -57,6 +63,8 @@ public:
     // Writes what the platform keeps between runs (a window's placement) into the
     // preferences, just before the quit handling saves them.
     virtual void StoreSettings(host::Preferences& /*prefs*/) {}
+    // The times of the last Present (none for a backend that draws nothing).
+    virtual PresentTimes LastPresentTimes() const { return {}; }
     // The end of the run, after the quit handling.
     virtual void EndRun(const host::Engine& engine) = 0;
 };

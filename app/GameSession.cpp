@@ -20,7 +20,7 @@ host::EngineConfig EngineConfigFor(const SessionConfig& config) {
     engine.prefsFile = dir / "prefs.json";
     engine.audio = host::AudioConfig{
         config.audioDevice ? host::AudioOutput::Device : host::AudioOutput::Offline,
-        config.audioKeepSeconds};
+        config.audioKeepSeconds, config.audioMetering};
     return engine;
 }
 }  // namespace

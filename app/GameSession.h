@@ -24,6 +24,7 @@ struct SessionConfig {
     bool audioDevice = false;       // play on the sound card; otherwise mix offline (headless)
     double audioKeepSeconds = 0;    // offline: seconds of output kept for reading (tests)
     bool effects = true;            // particle effects shown
+    bool audioMetering = false;     // measure mixed levels (tests that read them); a recording does
 };
 
 class GameSession {

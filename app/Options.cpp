@@ -167,6 +167,12 @@ const OptionSpec kOptions[] = {
      .help = "write the mixed output (16-bit stereo WAV, 44.1 kHz)",
      .read = Text<&Options::recordAudioFile>,
      .needs = "a file name"},
+    {.name = "--frame-times",
+     .value = "FILE",
+     .help = "write a line per frame: frame, game ms, render ms,\n"
+             "present ms, 1 on a level-load frame (else 0)",
+     .read = Text<&Options::frameTimesFile>,
+     .needs = "a file name"},
     {.name = "--scene",
      .value = "NAME",
      .help = "first scene to load (default Boot)",

@@ -33,6 +33,7 @@ struct Options {
     std::string screenshotFile;    // PNG of the screen after frame screenshotFrame
     int64_t screenshotFrame = -1;  // -1: after the last frame
     std::string recordAudioFile;   // WAV of the mixed output
+    std::string frameTimesFile;    // a line of timings per frame
     std::string scene = "Boot";    // first scene loaded
     bool autoplay = false;         // the built-in player plays
     std::optional<std::pair<int32_t, int32_t>> checkLevels;  // level checker: first, last index

@@ -68,6 +68,7 @@ std::string CheckOutputs(const Options& o) {
         {"--screenshot", &o.screenshotFile},
         {"--record-input", &o.recordInputFile},
         {"--record-audio", &o.recordAudioFile},
+        {"--frame-times", &o.frameTimesFile},
     };
     std::string why;
     for (const auto& [option, file] : files) {

@@ -1,6 +1,7 @@
 #include "app/Report.h"
 
 #include <algorithm>
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "app/GameSession.h"
@@ -23,17 +24,49 @@
 
 namespace gatehop {
 
-double FrameTimes::MaxMs() const {
-    return m_ms.empty() ? 0.0 : *std::max_element(m_ms.begin(), m_ms.end());
+namespace {
+// Bin b holds times in (kLowestMs * kGrowth^(b-1), kLowestMs * kGrowth^b]; bin 0
+// everything up to kLowestMs, the last bin everything from about 100 s.
+constexpr double kLowestMs = 1e-4;
+constexpr double kGrowth = 1.01;
+const double kLogGrowth = std::log(kGrowth);
+constexpr size_t kBins = 2100;
+
+size_t BinOf(double ms) {
+    if (!(ms > kLowestMs))
+        return 0;
+    const double b = std::ceil(std::log(ms / kLowestMs) / kLogGrowth);
+    return std::min(static_cast<size_t>(b), kBins - 1);
 }
 
-double FrameTimes::MedianMs() const {
-    if (m_ms.empty())
+double UpperEdgeMs(size_t bin) {
+    return kLowestMs * std::pow(kGrowth, static_cast<double>(bin));
+}
+}  // namespace
+
+FrameTimes::FrameTimes() : m_bins(kBins, 0) {}
+
+void FrameTimes::Add(double ms) {
+    ms = std::max(ms, 0.0);
+    ++m_bins[BinOf(ms)];
+    ++m_count;
+    m_maxMs = std::max(m_maxMs, ms);
+}
+
+double FrameTimes::PercentileMs(double fraction) const {
+    if (m_count == 0)
         return 0.0;
-    std::vector<double> sorted = m_ms;
-    size_t mid = sorted.size() / 2;
-    std::nth_element(sorted.begin(), sorted.begin() + static_cast<long>(mid), sorted.end());
-    return sorted[mid];
+    // The rank of the frame asked for, counted from 1 (the upper middle for a median).
+    const double f = std::clamp(fraction, 0.0, 1.0);
+    const int64_t rank = std::clamp<int64_t>(
+        static_cast<int64_t>(std::floor(f * static_cast<double>(m_count))) + 1, 1, m_count);
+    int64_t seen = 0;
+    for (size_t b = 0; b < m_bins.size(); ++b) {
+        seen += m_bins[b];
+        if (seen >= rank)
+            return std::min(UpperEdgeMs(b), m_maxMs);
+    }
+    return m_maxMs;
 }
 
 std::string BuildReport(const GameSession& session, const FrameTimes& times) {
@@ -91,6 +124,8 @@ std::string BuildReport(const GameSession& session, const FrameTimes& times) {
     j["gameObjects"] = engine.LiveObjectCount();
     j["maxFrameMs"] = times.MaxMs();
     j["medianFrameMs"] = times.MedianMs();
+    j["p95FrameMs"] = times.PercentileMs(0.95);
+    j["p99FrameMs"] = times.PercentileMs(0.99);
     j["stateHash"] = StateHash(session);
     return j.dump(2) + "\n";
 }

@@ -102,6 +102,8 @@ void WindowBackend::Present(const host::Engine& engine) {
     const host::Rect area = m_window.PlayArea();
     const SDL_Rect viewport{static_cast<int>(area.x), static_cast<int>(area.y),
                             static_cast<int>(area.width), static_cast<int>(area.height)};
+    using Ms = std::chrono::duration<double, std::milli>;
+    const auto start = Clock::now();
     SDL_RenderSetViewport(renderer, &viewport);
     m_drawer->Render(engine, viewport.w, viewport.h);
     SDL_RenderSetViewport(renderer, nullptr);
@@ -118,7 +120,9 @@ void WindowBackend::Present(const host::Engine& engine) {
                                    {right, 0, m_window.Width() - right, m_window.Height()}};
         SDL_RenderFillRects(renderer, sides, 2);
     }
+    const auto drawn = Clock::now();
     m_window.Present();
+    m_presentTimes = {Ms(drawn - start).count(), Ms(Clock::now() - drawn).count()};
     m_window.PaceFrame(host::Time::TargetFrameRate());
 }
 

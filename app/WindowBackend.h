@@ -49,6 +49,7 @@ public:
     void Idle() override;
     float FrameTime() override;
     void Present(const host::Engine& engine) override;
+    PresentTimes LastPresentTimes() const override { return m_presentTimes; }
     void EndRun(const host::Engine&) override {}
 
 private:
@@ -59,6 +60,7 @@ private:
     std::unique_ptr<host::FrameRenderer> m_drawer;
     Clock::time_point m_last;
     bool m_clockStarted = false;
+    PresentTimes m_presentTimes;
 };
 
 }  // namespace gatehop

@@ -33,58 +33,74 @@ bool Overlaps(const host::Bounds& a, const host::Bounds& b) {
 // Doors that close under the animal sweep the whole gap for this long after their trigger.
 constexpr float kCloseSlack = 0.05f;
 
-}  // namespace
-
-float PathMotion::Length() const {
+// A path's segment lengths, worked out once for the many times a flight asks
+// where its hazard is (segment i runs from point i to the next, the closing
+// segment last).
+struct PathTable {
+    std::vector<float> segments;
     float length = 0;
-    for (size_t i = 1; i < points.size(); ++i)
-        length += (points[i] - points[i - 1]).Magnitude();
-    if (closed && points.size() > 1)
-        length += (points.front() - points.back()).Magnitude();
-    return length;
+};
+
+PathTable TableOf(const PathMotion& p) {
+    PathTable table;
+    const size_t n = p.points.size();
+    if (n == 0)
+        return table;
+    const size_t segments = p.closed ? n : n - 1;
+    table.segments.reserve(segments);
+    for (size_t i = 0; i < segments; ++i)
+        table.segments.push_back((p.points[(i + 1) % n] - p.points[i]).Magnitude());
+    // Summed in point order, the closing segment last.
+    for (size_t i = 0; i + 1 < n; ++i)
+        table.length += table.segments[i];
+    if (p.closed && n > 1)
+        table.length += table.segments[n - 1];
+    return table;
 }
 
-host::Vector3 PathMotion::PointAt(float d) const {
-    if (points.empty())
+host::Vector3 PointAlong(const PathMotion& p, const PathTable& table, float d) {
+    if (p.points.empty())
         return {};
     float walked = 0;
-    const size_t segments = closed ? points.size() : points.size() - 1;
+    const size_t segments = table.segments.size();
     for (size_t i = 0; i < segments; ++i) {
-        const host::Vector3 a = points[i];
-        const host::Vector3 b = points[(i + 1) % points.size()];
-        const float len = (b - a).Magnitude();
+        const host::Vector3 a = p.points[i];
+        const host::Vector3 b = p.points[(i + 1) % p.points.size()];
+        const float len = table.segments[i];
         if (d <= walked + len || i + 1 == segments) {
             const float t = len > 0 ? std::clamp((d - walked) / len, 0.0f, 1.0f) : 0.0f;
             return host::Vector3::Lerp(a, b, t);
         }
         walked += len;
     }
-    return points.back();
+    return p.points.back();
 }
 
-host::Vector3 PathMotion::CentreAfter(float t) const {
-    const float length = Length();
+host::Vector3 CentreAlong(const PathMotion& p, const PathTable& table, float t) {
+    const float length = table.length;
+    const float speed = p.speed, distance = p.distance;
     if (length <= 0 || speed <= 0)
-        return PointAt(distance) + offset;
+        return PointAlong(p, table, distance) + p.offset;
     float d;
-    if (pingPong) {
+    if (p.pingPong) {
         // Unfold the back-and-forth run onto one line of twice the length.
-        const float unfolded = forward ? distance : 2 * length - distance;
+        const float unfolded = p.forward ? distance : 2 * length - distance;
         const float u = std::fmod(unfolded + speed * t, 2 * length);
         d = u <= length ? u : 2 * length - u;
     } else {
         d = std::fmod(distance + speed * t, length);
     }
-    return PointAt(d) + offset;
+    return PointAlong(p, table, d) + p.offset;
 }
 
-host::Bounds BoxAt(const Obstacle& o, float t, const std::vector<float>& enteredAt,
-                   const std::vector<GateTrigger>& gates) {
+// BoxAt with the path's table at hand (`table` is read for path obstacles only).
+host::Bounds BoxAlong(const Obstacle& o, const PathTable* table, float t,
+                      const std::vector<float>& enteredAt, const std::vector<GateTrigger>& gates) {
     switch (o.motion) {
         case Obstacle::Motion::Still:
             return o.now;
         case Obstacle::Motion::Path:
-            return Shifted(o.now, o.path.CentreAfter(t));
+            return Shifted(o.now, CentreAlong(o.path, *table, t));
         case Obstacle::Motion::Door: {
             const DoorMotion& d = o.door;
             const bool known = d.gate >= 0 && static_cast<size_t>(d.gate) < gates.size();
@@ -104,9 +120,54 @@ host::Bounds BoxAt(const Obstacle& o, float t, const std::vector<float>& entered
     return o.now;
 }
 
+}  // namespace
+
+float PathMotion::Length() const {
+    return TableOf(*this).length;
+}
+
+host::Vector3 PathMotion::PointAt(float d) const {
+    return PointAlong(*this, TableOf(*this), d);
+}
+
+host::Vector3 PathMotion::CentreAfter(float t) const {
+    return CentreAlong(*this, TableOf(*this), t);
+}
+
+host::Bounds BoxAt(const Obstacle& o, float t, const std::vector<float>& enteredAt,
+                   const std::vector<GateTrigger>& gates) {
+    if (o.motion == Obstacle::Motion::Path) {
+        const PathTable table = TableOf(o.path);
+        return BoxAlong(o, &table, t, enteredAt, gates);
+    }
+    return BoxAlong(o, nullptr, t, enteredAt, gates);
+}
+
 FlightResult SimulateFlight(const FlightQuery& q) {
     FlightResult result;
     std::vector<float> entered(q.gates.size(), -1.0f);
+    std::vector<PathTable> tables(q.obstacles.size());
+    for (size_t i = 0; i < q.obstacles.size(); ++i) {
+        if (q.obstacles[i].motion == Obstacle::Motion::Path)
+            tables[i] = TableOf(q.obstacles[i].path);
+    }
+    // The flight is straight up: what never comes near the animal's column
+    // (with the widest margin, and a little to spare for rounding) cannot be met.
+    const float column = q.animalCentre.x;
+    const float reach =
+        q.animalExtents.x + std::max({q.hazardMargin, q.solidMargin, 0.02f}) + 1e-3f;
+    std::vector<char> inColumn(q.obstacles.size(), 1);
+    for (size_t i = 0; i < q.obstacles.size(); ++i) {
+        const Obstacle& o = q.obstacles[i];
+        if (o.motion == Obstacle::Motion::Path)
+            continue;
+        float lo = o.now.Min().x, hi = o.now.Max().x;
+        if (o.motion == Obstacle::Motion::Door) {
+            lo = std::min({lo, o.door.open.Min().x, o.door.closed.Min().x});
+            hi = std::max({hi, o.door.open.Max().x, o.door.closed.Max().x});
+        }
+        inColumn[i] = lo < column + reach && hi > column - reach;
+    }
     const float x = q.animalCentre.x, z = q.animalCentre.z;
     const host::Vector3 ext = q.animalExtents;
     const float startBottom = q.animalCentre.y - ext.y;
@@ -126,9 +187,15 @@ FlightResult SimulateFlight(const FlightQuery& q) {
             if (q.gates[i].armed && entered[i] < 0 && Overlaps(tight, q.gates[i].volume))
                 entered[i] = s;
         const float t = s + q.timeShift;
-        for (const Obstacle& o : q.obstacles) {
-            const host::Bounds box =
-                BoxAt(o, o.motion == Obstacle::Motion::Still ? s : t, entered, q.gates);
+        const host::Bounds hazardBox = Inflated(c, ext, q.hazardMargin);
+        const host::Bounds solidBox = Inflated(c, ext, q.solidMargin);
+        const host::Bounds landBox = Inflated(c, ext, 0.02f);
+        for (size_t oi = 0; oi < q.obstacles.size(); ++oi) {
+            if (!inColumn[oi])
+                continue;
+            const Obstacle& o = q.obstacles[oi];
+            const host::Bounds box = BoxAlong(
+                o, &tables[oi], o.motion == Obstacle::Motion::Still ? s : t, entered, q.gates);
             const bool unscheduled = o.motion == Obstacle::Motion::Still ||
                                      (o.motion == Obstacle::Motion::Door && !o.door.scheduled &&
                                       (o.door.gate < 0 || entered[o.door.gate] < 0));
@@ -137,7 +204,7 @@ FlightResult SimulateFlight(const FlightQuery& q) {
                 o.now.Max().y <= startBottom + 0.05f)
                 continue;
             if (o.kind == Obstacle::Kind::Hazard) {
-                if (Overlaps(Inflated(c, ext, q.hazardMargin), box)) {
+                if (Overlaps(hazardBox, box)) {
                     result.outcome = FlightOutcome::Dies;
                     return result;
                 }
@@ -149,13 +216,13 @@ FlightResult SimulateFlight(const FlightQuery& q) {
                 doorEntered >= 0 && t < doorEntered + q.gates[o.door.gate].closeTime + kCloseSlack;
             const bool below = box.center.y < y;
             if (!below || sweeping) {
-                if (Overlaps(Inflated(c, ext, q.solidMargin), box)) {
+                if (Overlaps(solidBox, box)) {
                     result.outcome = FlightOutcome::Dies;
                     return result;
                 }
                 continue;
             }
-            if (vy < 0 && Overlaps(Inflated(c, ext, 0.02f), box)) {
+            if (vy < 0 && Overlaps(landBox, box)) {
                 const bool onTarget = door && doorEntered >= 0 && q.gates[o.door.gate].target;
                 result.outcome = onTarget ? FlightOutcome::Lands : FlightOutcome::FallsBack;
                 return result;

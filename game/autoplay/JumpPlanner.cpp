@@ -16,7 +16,8 @@ namespace {
 constexpr int kPreferredExtraFrames = 3;
 constexpr int kSpareFrames = 2;
 
-FlightOutcome Foresee(FlightQuery q, int hold, float dt, float shift) {
+// `q` is the planner's own copy of the query; only the jump's fields change.
+FlightOutcome Foresee(FlightQuery& q, int hold, float dt, float shift) {
     q.launchSpeed = LaunchSpeedAfter(hold, dt);
     // Pressed in the next frame, held `hold` frames, released in the frame after them.
     q.launchTime = static_cast<float>(hold + 1) * dt;
@@ -43,10 +44,11 @@ JumpPlan PlanJump(const FlightQuery& base, float dt, bool relaxed) {
         2 +
         static_cast<int>(std::ceil((Character::MAX_JUMP_VELOCITY - Character::MIN_JUMP_VELOCITY) /
                                    (dt * Character::CHARGE_RATE)));
+    FlightQuery q = base;
     std::vector<FlightOutcome> outcome(static_cast<size_t>(full + 1), FlightOutcome::FallsBack);
     int least = 0;
     for (int n = 1; n <= full; ++n) {
-        outcome[static_cast<size_t>(n)] = Foresee(base, n, dt, 0);
+        outcome[static_cast<size_t>(n)] = Foresee(q, n, dt, 0);
         if (!least && outcome[static_cast<size_t>(n)] == FlightOutcome::Lands)
             least = n;
     }
@@ -67,8 +69,8 @@ JumpPlan PlanJump(const FlightQuery& base, float dt, bool relaxed) {
     for (int n : order) {
         const bool roomy = (n - kSpareFrames >= 1 && lands(n - kSpareFrames)) &&
                            lands(n + kSpareFrames) &&
-                           Foresee(base, n, dt, dt) == FlightOutcome::Lands &&
-                           Foresee(base, n, dt, -dt) == FlightOutcome::Lands;
+                           Foresee(q, n, dt, dt) == FlightOutcome::Lands &&
+                           Foresee(q, n, dt, -dt) == FlightOutcome::Lands;
         if (roomy || relaxed) {
             plan.holdFrames = n;
             plan.launchSpeed = LaunchSpeedAfter(n, dt);

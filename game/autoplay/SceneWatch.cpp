@@ -38,34 +38,6 @@ Cycle CycleOf(const Gate& gate) {
     return c;
 }
 
-// The solid colliders of a gate's or decoy's doors (its trigger and the flag's are not).
-std::vector<host::Collider*> DoorColliders(const host::Component& gate) {
-    std::vector<host::Collider*> all, doors;
-    gate.GetGameObject().GetComponentsInChildren(all);
-    for (host::Collider* c : all)
-        if (!c->IsTrigger() && &c->GetGameObject() != &gate.GetGameObject() &&
-            c->IsActiveAndEnabled())
-            doors.push_back(c);
-    return doors;
-}
-
-host::Collider* TriggerOf(const host::Component& gate) {
-    std::vector<host::Collider*> own;
-    gate.GetGameObject().GetComponents(own);
-    for (host::Collider* c : own)
-        if (c->IsTrigger())
-            return c;
-    return nullptr;
-}
-
-// The left door's object: the door left of the gate's centre.
-const host::GameObject* LeftDoor(const Gate& gate) {
-    for (host::Collider* c : DoorColliders(gate))
-        if (c->GetTransform().Position().x < gate.GetTransform().Position().x)
-            return &c->GetGameObject();
-    return nullptr;
-}
-
 // Where a box would be with its object at `place` instead of where it is.
 host::Bounds MovedTo(const host::Collider& c, host::Vector3 place) {
     host::Bounds b = c.WorldBounds();
@@ -75,6 +47,64 @@ host::Bounds MovedTo(const host::Collider& c, host::Vector3 place) {
 }
 
 }  // namespace
+
+void SceneWatch::ForgetIfRestructured() const {
+    const uint64_t version = m_engine.StructureVersion();
+    if (m_gathered && version == m_structureVersion)
+        return;
+    m_held.clear();
+    m_roles.clear();
+    m_structureVersion = version;
+    m_gathered = true;
+}
+
+const SceneWatch::Held& SceneWatch::HeldBy(const host::Component& owner) const {
+    ForgetIfRestructured();
+    auto [it, fresh] = m_held.try_emplace(owner.GetInstanceID());
+    if (fresh) {
+        owner.GetGameObject().GetComponentsInChildren(it->second.below, true);
+        owner.GetGameObject().GetComponents(it->second.own);
+    }
+    return it->second;
+}
+
+const SceneWatch::ColliderRole& SceneWatch::RoleOf(const host::Collider& collider) const {
+    ForgetIfRestructured();
+    auto [it, fresh] = m_roles.try_emplace(collider.GetInstanceID());
+    if (fresh) {
+        // Asked only of active colliders, whose ancestors are all active.
+        const host::GameObject& go = collider.GetGameObject();
+        it->second.animal = go.GetComponentInParent<Character>(true) != nullptr;
+        it->second.hazard = go.GetComponent<Hazard>() != nullptr;
+        it->second.follower = go.GetComponentInParent<host::PathFollower>(true);
+    }
+    return it->second;
+}
+
+// The solid colliders of a gate's or decoy's doors (its trigger and the flag's are not).
+std::vector<host::Collider*> SceneWatch::DoorColliders(const host::Component& owner) const {
+    std::vector<host::Collider*> doors;
+    for (host::Collider* c : HeldBy(owner).below)
+        if (!c->IsTrigger() && &c->GetGameObject() != &owner.GetGameObject() &&
+            c->IsActiveAndEnabled())
+            doors.push_back(c);
+    return doors;
+}
+
+host::Collider* SceneWatch::TriggerOf(const host::Component& owner) const {
+    for (host::Collider* c : HeldBy(owner).own)
+        if (c->IsTrigger())
+            return c;
+    return nullptr;
+}
+
+// The left door's object: the door left of the gate's centre.
+const host::GameObject* SceneWatch::LeftDoor(const Gate& gate) const {
+    for (host::Collider* c : DoorColliders(gate))
+        if (c->GetTransform().Position().x < gate.GetTransform().Position().x)
+            return &c->GetGameObject();
+    return nullptr;
+}
 
 void SceneWatch::Observe() {
     const GameManager* game = GameManager::ExistingInstance();
@@ -266,15 +296,14 @@ FlightQuery SceneWatch::BuildQuery(float launchTime) const {
             continue;
         if (std::find(doorColliders.begin(), doorColliders.end(), c) != doorColliders.end())
             continue;
+        const ColliderRole& role = RoleOf(*c);
         // The animal itself, and the others waiting or leaving at a swap.
-        if (c->GetGameObject().GetComponentInParent<Character>())
+        if (role.animal)
             continue;
         Obstacle o;
         o.now = c->WorldBounds();
-        o.kind = c->GetGameObject().GetComponent<Hazard>() ? Obstacle::Kind::Hazard
-                                                           : Obstacle::Kind::Solid;
-        host::PathFollower* follower =
-            c->GetGameObject().GetComponentInParent<host::PathFollower>();
+        o.kind = role.hazard ? Obstacle::Kind::Hazard : Obstacle::Kind::Solid;
+        host::PathFollower* follower = role.follower;
         if (follower && follower->IsPlaying() && follower->Speed() > 0) {
             const host::Transform& mover = follower->GetTransform();
             const host::Transform* frame = mover.Parent();

@@ -8,14 +8,22 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "game/autoplay/FlightModel.h"
 
 namespace host {
+class Collider;
+class Component;
 class Engine;
-}
+class PathFollower;
+}  // namespace host
 class Character;
 class Gate;
+namespace host {
+class GameObject;
+}
 
 namespace autoplay {
 
@@ -55,6 +63,26 @@ private:
         int64_t seenFrame = 0;
     };
 
+    // What a gate or decoy holds: every collider of its subtree (inactive ones
+    // too, depth-first as the hierarchy lists them) and its own colliders.
+    struct Held {
+        std::vector<host::Collider*> below;
+        std::vector<host::Collider*> own;
+    };
+    // How a collider counts in a query, from its object and its ancestors.
+    struct ColliderRole {
+        bool animal = false;  // on the animal or one waiting at a swap
+        bool hazard = false;
+        host::PathFollower* follower = nullptr;  // the path it runs along
+    };
+    // Both are gathered once and kept until the scene's structure changes.
+    void ForgetIfRestructured() const;
+    const Held& HeldBy(const host::Component& owner) const;
+    const ColliderRole& RoleOf(const host::Collider& collider) const;
+    std::vector<host::Collider*> DoorColliders(const host::Component& owner) const;
+    host::Collider* TriggerOf(const host::Component& owner) const;
+    const host::GameObject* LeftDoor(const Gate& gate) const;
+
     void ObserveGates();
     void ObservePaths();
 
@@ -67,6 +95,10 @@ private:
     std::string m_topScreen;
     std::map<int64_t, GateTrack> m_gates;
     std::map<int64_t, PathTrack> m_paths;
+    mutable uint64_t m_structureVersion = 0;
+    mutable bool m_gathered = false;
+    mutable std::unordered_map<int64_t, Held> m_held;
+    mutable std::unordered_map<int64_t, ColliderRole> m_roles;
 };
 
 }  // namespace autoplay

@@ -162,7 +162,8 @@ void AudioSystem::MixBlock(float* out, int frames) {
         FoldMixer(s, out, frames);
     for (int i = 0; i < frames * kChannels; ++i)
         out[i] = std::clamp(out[i], -1.0f, 1.0f);
-    m_outputMeter.Add(out, frames);
+    if (Metering())
+        m_outputMeter.Add(out, frames);
 }
 
 void AudioSystem::MixSource(AudioSource& source, float* bus, int frames) {
@@ -190,12 +191,14 @@ void AudioSystem::FoldMixer(MixerState& s, float* out, int frames) {
     const auto& groups = mixer->Groups();
     const size_t n = std::min(groups.size(), s.startGain.size());
     const float inv = 1.0f / static_cast<float>(frames);
+    const bool metering = Metering();
     // Children come after their parents in the fixed order, so walking back folds
     // every subtree before its root.
     for (size_t g = n; g-- > 0;) {
         AudioMixerGroup& group = *groups[g];
         if (!s.used[g]) {
-            group.Meter().frames += frames;  // silent, but time passed
+            if (metering)
+                group.Meter().frames += frames;  // silent, but time passed
             continue;
         }
         float* bus = s.buses[g].data();
@@ -205,7 +208,8 @@ void AudioSystem::FoldMixer(MixerState& s, float* out, int frames) {
             bus[2 * i] *= gain;
             bus[2 * i + 1] *= gain;
         }
-        group.Meter().Add(bus, frames);
+        if (metering)
+            group.Meter().Add(bus, frames);
         float* target = out;
         if (AudioMixerGroup* parent = group.Parent()) {
             const size_t p = static_cast<size_t>(parent->Index());

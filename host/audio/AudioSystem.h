@@ -95,6 +95,10 @@ public:
     int64_t MixedFrames() const { return m_mixedFrames; }
     // Level of the final output since its last Reset.
     AudioMeter& OutputMeter() { return m_outputMeter; }
+    // Whether the meters (the output's and every group's) measure what is mixed:
+    // when asked for (AudioConfig::metering, SetMetering) and while recording.
+    bool Metering() const { return m_config.metering || IsRecording(); }
+    void SetMetering(bool on) { m_config.metering = on; }
 
     // Lets the system advance `mixer`'s transitions even before a source feeds it
     // (sources routed to a group add their mixer by themselves).

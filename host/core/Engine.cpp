@@ -95,6 +95,7 @@ Engine::~Engine() {
     m_physics.reset();
     m_sceneManager.reset();
     m_audio.reset();
+    PurgeTypeLists();
     m_graveyard.clear();
     m_objects.clear();
     std::erase(LiveEngines(), this);
@@ -141,6 +142,7 @@ GameObject* Engine::CreateGameObject(std::string name, Scene* scene) {
     }
     auto owned = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
     GameObject* go = owned.get();
+    ++m_structureVersion;
     go->m_engineIndex = m_objects.size();
     m_objects.push_back(std::move(owned));
     ++m_liveObjects;
@@ -153,6 +155,7 @@ GameObject* Engine::CreateGameObject(std::string name, Scene* scene) {
 GameObject* Engine::CreateDetachedObject(std::string name) {
     auto owned = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
     GameObject* go = owned.get();
+    ++m_structureVersion;
     go->m_engineIndex = m_objects.size();
     m_objects.push_back(std::move(owned));
     ++m_liveObjects;
@@ -176,6 +179,55 @@ bool Engine::Findable(const Component& c, bool includeInactive) const {
     const GameObject* go = c.m_gameObject;
     return c.IsAlive() && go && go->IsAlive() && go->m_scene &&
            (includeInactive || go->m_activeInHierarchy);
+}
+
+Engine::TypeList& Engine::TypeListFor(std::type_index type,
+                                      bool (*matches)(const Component&)) const {
+    auto [it, fresh] = m_typeListIndex.try_emplace(type);
+    if (!fresh)
+        return *it->second;
+    it->second = std::make_unique<TypeList>();
+    TypeList& list = *it->second;
+    list.matches = matches;
+    // Components already there join once; later ones join as they attach.
+    for (Component* c : m_components) {
+        if (c && c->IsAlive() && matches(*c))
+            list.members.push_back(c);
+    }
+    m_typeLists.push_back(&list);
+    return list;
+}
+
+Engine::TypeBucket& Engine::BucketOf(const Component& c) const {
+    TypeBucket& bucket = m_concreteTypes[std::type_index(typeid(c))];
+    for (; bucket.checked < m_typeLists.size(); ++bucket.checked) {
+        TypeList* list = m_typeLists[bucket.checked];
+        if (list->matches(c))
+            bucket.lists.push_back(list);
+    }
+    return bucket;
+}
+
+void Engine::JoinTypeLists(Component& c) {
+    for (TypeList* list : BucketOf(c).lists)
+        list->members.push_back(&c);
+}
+
+void Engine::LeaveTypeLists(Component& c) {
+    for (TypeList* list : BucketOf(c).lists) {
+        if (!list->holdsDead) {
+            list->holdsDead = true;
+            m_listsWithDead.push_back(list);
+        }
+    }
+}
+
+void Engine::PurgeTypeLists() {
+    for (TypeList* list : m_listsWithDead) {
+        std::erase_if(list->members, [](const Component* c) { return !c->IsAlive(); });
+        list->holdsDead = false;
+    }
+    m_listsWithDead.clear();
 }
 
 void Engine::Destroy(Object* object) {
@@ -225,6 +277,7 @@ void Engine::ProcessDestroyQueue() {
 void Engine::DestroyObjectNow(GameObject& root) {
     if (!root.IsAlive() || root.m_beingDestroyed)
         return;
+    ++m_structureVersion;
     std::vector<GameObject*> subtree;
     CollectSubtree(root, subtree);
     // Destroy calls below may ask for any of these again: they are already going.
@@ -248,6 +301,7 @@ void Engine::DestroyObjectNow(GameObject& root) {
             if (c->m_created)
                 c->OnDestroy();
             c->MarkDead();
+            LeaveTypeLists(*c);
             m_components[c->m_engineIndex] = nullptr;
             ++m_deadComponents;
         }
@@ -265,6 +319,7 @@ void Engine::DestroyObjectNow(GameObject& root) {
 void Engine::DestroyComponentNow(Component& c) {
     if (!c.IsAlive() || c.m_beingDestroyed)
         return;
+    ++m_structureVersion;
     c.m_beingDestroyed = true;
     GameObject& go = *c.m_gameObject;
     CallDisableIfSent(c);
@@ -272,6 +327,7 @@ void Engine::DestroyComponentNow(Component& c) {
     if (c.m_created)
         c.OnDestroy();
     c.MarkDead();
+    LeaveTypeLists(c);
     m_components[c.m_engineIndex] = nullptr;
     ++m_deadComponents;
     auto it = std::find_if(go.m_components.begin(), go.m_components.end(),
@@ -283,6 +339,8 @@ void Engine::DestroyComponentNow(Component& c) {
 }
 
 void Engine::ReclaimGraveyard() {
+    // The lists drop their destroyed members while their memory still lives.
+    PurgeTypeLists();
     m_graveyard.clear();
     // Compact the lists once enough entries are gone; order is kept.
     if (m_deadComponents > 64 && m_deadComponents * 4 > m_components.size()) {
@@ -319,6 +377,7 @@ void Engine::MarkPersistent(GameObject* object) {
 // ---------------------------------------------------------------- hierarchy
 
 void Engine::DetachFromHierarchy(GameObject& object) {
+    ++m_structureVersion;
     Transform& t = object.GetTransform();
     if (Transform* parent = t.m_parent) {
         auto& kids = parent->m_children;
@@ -393,6 +452,8 @@ void Engine::MoveToScene(GameObject* root, Scene* scene) {
 void Engine::OnComponentAttached(Component& c) {
     c.m_engineIndex = m_components.size();
     m_components.push_back(&c);
+    JoinTypeLists(c);
+    ++m_structureVersion;
     GameObject& go = *c.m_gameObject;
     if (!go.m_activeInHierarchy)
         return;

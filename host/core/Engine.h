@@ -22,6 +22,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "host/audio/AudioConfig.h"
@@ -148,27 +151,29 @@ public:
     void MarkPersistent(GameObject* object);
     int LiveObjectCount() const;
 
+    // Both walk the engine's list of components of type T (and its
+    // subclasses), so they cost in proportion to the matches.
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
-        for (Component* c : m_components) {
-            if (!c || !Findable(*c, includeInactive))
-                continue;
-            if (auto* t = dynamic_cast<T*>(c))
-                return t;
+        for (Component* c : ComponentsOfType<T>()) {
+            if (Findable(*c, includeInactive))
+                return CastTo<T>(c);
         }
         return nullptr;
     }
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
-        for (Component* c : m_components) {
-            if (!c || !Findable(*c, includeInactive))
-                continue;
-            if (auto* t = dynamic_cast<T*>(c))
-                out.push_back(t);
+        for (Component* c : ComponentsOfType<T>()) {
+            if (Findable(*c, includeInactive))
+                out.push_back(CastTo<T>(c));
         }
         return out;
     }
+    // Rises whenever a transform changes parent or an object or a component
+    // comes or goes, so code that keeps what lies under an object can tell
+    // when to gather it again (activity and enabled flags do not count).
+    uint64_t StructureVersion() const { return m_structureVersion; }
     // Every live object in a scene, in creation order.
     std::vector<GameObject*> AllGameObjects() const;
 
@@ -226,6 +231,48 @@ private:
     void AssignScene(GameObject& object, Scene* scene);  // the whole subtree
 
     bool Findable(const Component& c, bool includeInactive) const;
+
+    // Components of one queried type and its subclasses, in creation order;
+    // built on the first query, then kept as components come and go
+    // (destroyed ones leave at the end of the frame and are skipped until then).
+    struct TypeList {
+        bool (*matches)(const Component&) = nullptr;
+        std::vector<Component*> members;
+        bool holdsDead = false;
+    };
+    // The lists that components of one concrete type belong to; `checked`
+    // counts the lists (in m_typeLists) already tested against the type.
+    struct TypeBucket {
+        std::vector<TypeList*> lists;
+        size_t checked = 0;
+    };
+    template <class T>
+    static bool IsA(const Component& c) {
+        if constexpr (std::is_same_v<T, Component>) {
+            return true;
+        } else {
+            return dynamic_cast<const T*>(&c) != nullptr;
+        }
+    }
+    template <class T>
+    static T* CastTo(Component* c) {
+        if constexpr (std::is_base_of_v<Component, T>) {
+            return static_cast<T*>(c);
+        } else {
+            return dynamic_cast<T*>(c);
+        }
+    }
+    template <class T>
+    const std::vector<Component*>& ComponentsOfType() const {
+        return TypeListFor(typeid(T), &IsA<T>).members;
+    }
+    TypeList& TypeListFor(std::type_index type, bool (*matches)(const Component&)) const;
+    // Joins a new component to the lists of its type.
+    void JoinTypeLists(Component& c);
+    // Marks the lists of a destroyed component for the end-of-frame purge.
+    void LeaveTypeLists(Component& c);
+    void PurgeTypeLists();
+    TypeBucket& BucketOf(const Component& c) const;
     void Activate(GameObject& object);
     void Deactivate(GameObject& object);
     void CallEnableIfReady(Component& c);
@@ -250,6 +297,12 @@ private:
     std::vector<std::unique_ptr<GameObject>> m_objects;  // creation order
     std::vector<Component*> m_components;                // creation order; null = gone
     std::vector<Component*> m_startQueue;
+    // Per queried type, in the order the types were first queried.
+    mutable std::unordered_map<std::type_index, std::unique_ptr<TypeList>> m_typeListIndex;
+    mutable std::vector<TypeList*> m_typeLists;
+    // Per concrete component type: the lists its components belong to.
+    mutable std::unordered_map<std::type_index, TypeBucket> m_concreteTypes;
+    std::vector<TypeList*> m_listsWithDead;
     std::vector<Ref<Object>> m_destroyQueue;
     std::vector<std::unique_ptr<Object>> m_graveyard;
     std::vector<std::unique_ptr<Scene>> m_sceneList;
@@ -257,6 +310,7 @@ private:
     Scene* m_persistentScene = nullptr;
     int m_nextSceneHandle = 1;
     int m_liveObjects = 0;
+    uint64_t m_structureVersion = 0;
     size_t m_deadObjects = 0;
     size_t m_deadComponents = 0;
     std::unique_ptr<Scene> m_persistentOwned;

@@ -100,6 +100,13 @@ void TreeCloner::CopyChildren(const GameObject& src, GameObject& dst, const Game
     }
 }
 
+void TreeCloner::Reserve(int objects) {
+    const size_t n = static_cast<size_t>(std::max(objects, 0));
+    // Each object maps itself and its transform, and most have a component or two.
+    m_map.reserve(m_map.size() + 4 * n);
+    m_components.reserve(m_components.size() + 2 * n);
+}
+
 Object* TreeCloner::Map(Object* original) const {
     if (!original)
         return nullptr;

@@ -54,6 +54,9 @@ public:
     GameObject* Add(const GameObject& original, Scene* scene, Transform* parent, std::string name);
     // Copies the fields with remapped references, then switches the roots on.
     void Finish();
+    // Makes room for copies of about `objects` objects, so building them
+    // does not grow the cloner's lists again and again.
+    void Reserve(int objects);
 
     // The copy of `original` made by this cloner, or `original` itself.
     Object* Map(Object* original) const override;

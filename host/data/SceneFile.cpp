@@ -530,6 +530,7 @@ std::vector<GameObject*> Instantiate(const FilePrototype& prototype, Scene& scen
     HOST_CHECK_V(engine && engine == prototype.Owner(),
                  prototype.Label() + ": the file was read by another engine", out);
     TreeCloner cloner(*engine);
+    cloner.Reserve(prototype.ObjectCount());
     for (GameObject* root : prototype.Roots()) {
         out.push_back(cloner.Add(*root, &scene, nullptr, root->GetName()));
     }

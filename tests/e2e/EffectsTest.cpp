@@ -223,6 +223,8 @@ TEST_F(EffectsTest, TheExecutableGivesTheSameReportWithoutEffects) {
     for (auto* j : {&with, &without}) {
         j->erase("maxFrameMs");
         j->erase("medianFrameMs");
+        j->erase("p95FrameMs");
+        j->erase("p99FrameMs");
     }
     EXPECT_EQ(with, without);
     EXPECT_GE(with["landings"].get<int>(), 3);
@@ -270,6 +272,7 @@ TEST_F(EffectsTest, FireworksGoUpWithTheirSoundAndBurstOnItsBang) {
     gatehop::SessionConfig config;
     config.dataDir = dir.Path();
     config.audioKeepSeconds = 4;
+    config.audioMetering = true;  // the fireworks channel's level is read below
     host::Random::Seed(7);
     gatehop::GameSession session(config);
     host::Engine& engine = session.GetEngine();

@@ -97,6 +97,7 @@ protected:
         config.dataDir = dir.Path();
         config.startLevel = startLevel;
         config.audioKeepSeconds = 4;
+        config.audioMetering = true;  // the tests read group levels
         session = std::make_unique<gatehop::GameSession>(config);
         GameplayEvents::LandedEvent.Subscribe(this, &PresentationTest::OnLanded);
         GameplayEvents::LevelComplete.Subscribe(this, &PresentationTest::OnLevelComplete);

@@ -35,6 +35,8 @@ protected:
     static nlohmann::json State(nlohmann::json report) {
         report.erase("maxFrameMs");
         report.erase("medianFrameMs");
+        report.erase("p95FrameMs");
+        report.erase("p99FrameMs");
         return report;
     }
     std::filesystem::path File(const std::string& name) const { return dir.Path() / name; }

@@ -65,6 +65,7 @@ protected:
         gatehop::SessionConfig config;
         config.dataDir = dir.Path();
         config.audioKeepSeconds = 10;
+        config.audioMetering = true;  // the tests read group levels
         session = std::make_unique<gatehop::GameSession>(config);
         Frames(1);
         manager = session->GetEngine().FindObjectOfType<IntensityManager>();

@@ -309,6 +309,48 @@ TEST(AudioMixTest, RecordingHoldsWhatWasMixed) {
     EXPECT_EQ(log.Count(LogLevel::Error, "folder.wav"), 1);
 }
 
+TEST(AudioMixTest, MeteringOffLeavesTheMetersStillButNotTheOutput) {
+    testing_support::TempDir dir;
+    struct Case {
+        const char* name;
+        bool metering;
+        bool recording;
+        bool measured;
+    };
+    const Case cases[] = {
+        {"metering on", true, false, true},
+        {"metering off", false, false, false},
+        {"metering off, recording", false, true, true},
+    };
+    std::vector<float> reference;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        rig.audio.SetMetering(c.metering);
+        EXPECT_EQ(rig.audio.Metering(), c.metering);
+        AudioSource* source = rig.Source("Music");
+        source->SetClip(Constant(0.5f, kSecond));
+        source->SetLoop(true);
+        source->Play();
+        if (c.recording) {
+            ASSERT_TRUE(rig.audio.StartRecording(dir.Path() / "metered.wav"));
+            EXPECT_TRUE(rig.audio.Metering());
+        }
+        rig.Frames(10);
+        if (c.recording) {
+            ASSERT_TRUE(rig.audio.StopRecording());
+        }
+        EXPECT_EQ(rig.audio.Metering(), c.metering);
+        EXPECT_EQ(rig.audio.OutputMeter().frames > 0, c.measured);
+        EXPECT_NEAR(rig.audio.OutputMeter().Rms(), c.measured ? 0.5f : 0.0f, 0.02f);
+        EXPECT_NEAR(rig.Group("Music")->Meter().Rms(), c.measured ? 0.5f : 0.0f, 0.02f);
+        // Measuring never changes what is mixed.
+        if (reference.empty())
+            reference = rig.audio.OfflineOutput();
+        EXPECT_EQ(rig.audio.OfflineOutput(), reference);
+    }
+}
+
 TEST(AudioMixTest, DisabledSourcesStopAndRefuseToPlay) {
     Rig rig;
     AudioSource* source = rig.Source("SFX");

@@ -46,6 +46,7 @@ protected:
         gatehop::SessionConfig config;
         config.dataDir = dir.Path();
         config.audioKeepSeconds = 30;
+        config.audioMetering = true;  // the tests read group levels
         session = std::make_unique<gatehop::GameSession>(config);
         ASSERT_NE(Manager(), nullptr);
         // The boot scene starts the music layers; each test starts from silence.
