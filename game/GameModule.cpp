@@ -3,6 +3,7 @@
 #include "game/core-gameplay/CoreGameplayTypes.h"
 #include "game/core-gameplay/GameFlowTypes.h"
 #include "game/core-gameplay/GameplayEffects.h"
+#include "game/core-gameplay/Gate.h"
 #include "game/core-gameplay/TouchArea.h"
 #include "game/framework/FrameworkTypes.h"
 #include "game/framework/boot/Bootstrap.h"
@@ -66,6 +67,7 @@ void StartNewRun() {
     OBGameplay::ResetRankingsForNewRun();
     OBGameplay::ResetUpgradesForNewRun();
     OBGameplay::ResetCosmeticsForNewRun();
+    Gate::ResetForNewRun();
 }
 
 }  // namespace game
