@@ -26,6 +26,7 @@
 #include "game/progression/cosmetics/CosmeticsTypes.h"
 #include "game/progression/ranking/RankingTypes.h"
 #include "game/progression/upgrades/UpgradeTypes.h"
+#include "host/data/Assets.h"
 #include "host/data/Reflection.h"
 
 namespace game {
@@ -68,6 +69,8 @@ void StartNewRun() {
     OBGameplay::ResetUpgradesForNewRun();
     OBGameplay::ResetCosmeticsForNewRun();
     Gate::ResetForNewRun();
+    // Shared assets (materials above all) are changed in play; a new run reads them afresh.
+    host::Assets::UnloadAll();
 }
 
 }  // namespace game

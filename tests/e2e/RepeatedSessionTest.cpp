@@ -18,6 +18,8 @@
 #include "game/core-gameplay/GameManager.h"
 #include "host/core/Engine.h"
 #include "host/core/Random.h"
+#include "host/render/FrameRenderer.h"
+#include "host/render/HeadlessSurface.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -25,8 +27,26 @@ namespace {
 constexpr int kSeed = 7;
 constexpr int kFrames = 2400;
 
+// A fingerprint of the pixels of the session's frame as drawn now.
+std::string PictureOf(host::Engine& engine, int width, int height) {
+    host::HeadlessSurface surface(width, height);
+    host::FrameRenderer renderer(surface.Renderer());
+    renderer.Render(engine, width, height);
+    uint64_t hash = 14695981039346656037ull;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const host::Pixel p = surface.At(x, y);
+            for (int v : {int(p.r), int(p.g), int(p.b)}) {
+                hash ^= static_cast<uint64_t>(v);
+                hash *= 1099511628211ull;
+            }
+        }
+    return std::to_string(hash);
+}
+
 // The report of a seeded autoplay run of `frames` frames in a session of this process on a
-// fresh data folder, without the frame times; `killAt` > 0 kills the animal at that frame.
+// fresh data folder, without the frame times and with a fingerprint of the last frame's
+// picture; `killAt` > 0 kills the animal at that frame.
 nlohmann::json PlayInProcess(int frames, int killAt = 0) {
     testing_support::TempDir dir;
     gatehop::SessionConfig config;
@@ -38,9 +58,9 @@ nlohmann::json PlayInProcess(int frames, int killAt = 0) {
         host::Engine& engine = session.GetEngine();
         autoplay::AutoPlayer player(engine);
         for (int frame = 1; frame <= frames; ++frame) {
-            autoplay::ApplyEvents(player.EventsFor(frame), engine.Pointer(),
-                                  {static_cast<float>(config.width),
-                                   static_cast<float>(config.height)});
+            autoplay::ApplyEvents(
+                player.EventsFor(frame), engine.Pointer(),
+                {static_cast<float>(config.width), static_cast<float>(config.height)});
             session.Step(e2e::kFrameTime);
             if (frame != killAt)
                 continue;
@@ -51,6 +71,7 @@ nlohmann::json PlayInProcess(int frames, int killAt = 0) {
                 animal->Squished();
         }
         report = nlohmann::json::parse(gatehop::BuildReport(session, gatehop::FrameTimes{}));
+        report["picture"] = PictureOf(engine, config.width, config.height);
         session.Quit();
     }
     report.erase("maxFrameMs");
@@ -62,10 +83,10 @@ nlohmann::json PlayInProcess(int frames, int killAt = 0) {
 nlohmann::json PlayInFreshProcess(int frames) {
     testing_support::TempDir dir;
     const auto reportFile = dir.Path() / "report.json";
-    const e2e::RunResult run = e2e::RunGatehop(
-        "--headless --autoplay --seed " + std::to_string(kSeed) + " --frames " +
-        std::to_string(frames) + " --data-dir " + e2e::Quoted(dir.Path() / "data") +
-        " --report " + e2e::Quoted(reportFile));
+    const e2e::RunResult run =
+        e2e::RunGatehop("--headless --autoplay --seed " + std::to_string(kSeed) + " --frames " +
+                        std::to_string(frames) + " --data-dir " + e2e::Quoted(dir.Path() / "data") +
+                        " --report " + e2e::Quoted(reportFile));
     EXPECT_EQ(run.exitCode, 0) << run.output;
     nlohmann::json report = e2e::ReadJson(reportFile);
     if (report.is_object()) {
@@ -85,10 +106,11 @@ TEST_F(RepeatedSessionTest, SessionsInARowPlayAsAFreshProcessDoes) {
     ASSERT_TRUE(fresh.is_object() && fresh["stateHash"].is_string()) << fresh.dump(2);
     ASSERT_GE(fresh["landings"].get<int>(), 3) << "the run plays";
 
-    const nlohmann::json first = PlayInProcess(kFrames);
-    EXPECT_EQ(first, fresh) << "the first session of the process";
+    nlohmann::json first = PlayInProcess(kFrames);
     const nlohmann::json second = PlayInProcess(kFrames);
-    EXPECT_EQ(second, fresh) << "the second session of the process";
+    EXPECT_EQ(second, first) << "the second session of the process";
+    first.erase("picture");
+    EXPECT_EQ(first, fresh) << "the first session of the process";
 }
 
 TEST_F(RepeatedSessionTest, ASessionAfterOneThatDiedAndCompletedLevelsPlaysAlike) {
