@@ -3,6 +3,7 @@
 #include "game/core-gameplay/CoreGameplayTypes.h"
 #include "game/core-gameplay/GameFlowTypes.h"
 #include "game/core-gameplay/GameplayEffects.h"
+#include "game/core-gameplay/Gate.h"
 #include "game/core-gameplay/TouchArea.h"
 #include "game/framework/FrameworkTypes.h"
 #include "game/framework/boot/Bootstrap.h"
@@ -25,6 +26,7 @@
 #include "game/progression/cosmetics/CosmeticsTypes.h"
 #include "game/progression/ranking/RankingTypes.h"
 #include "game/progression/upgrades/UpgradeTypes.h"
+#include "host/data/Assets.h"
 #include "host/data/Reflection.h"
 
 namespace game {
@@ -66,6 +68,9 @@ void StartNewRun() {
     OBGameplay::ResetRankingsForNewRun();
     OBGameplay::ResetUpgradesForNewRun();
     OBGameplay::ResetCosmeticsForNewRun();
+    Gate::ResetForNewRun();
+    // Shared assets (materials above all) are changed in play; a new run reads them afresh.
+    host::Assets::UnloadAll();
 }
 
 }  // namespace game

@@ -70,6 +70,8 @@ public:
 
     // The number the next gate created will draw.
     static int32_t NextGateNumber() { return s_masterGateNumber; }
+    // Numbers the gates of a new game session in this process from 0 again.
+    static void ResetForNewRun() { s_masterGateNumber = 0; }
 
 protected:
     void OnCreate() override;

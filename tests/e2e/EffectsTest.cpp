@@ -197,10 +197,8 @@ TEST_F(EffectsTest, PlayIsTheSameWithEffectsOnAndOff) {
     EXPECT_GT(on.effectsPlayed, 0) << "the effects ran";
     EXPECT_EQ(off.effectsPlayed, 0) << "no effects when switched off";
     for (const char* key : {"frames", "level", "currentGate", "gateCount", "landings", "deaths",
-                            "levelsCompleted", "intensity", "screens", "gameObjects"})
+                            "levelsCompleted", "intensity", "screens", "gameObjects", "stateHash"})
         EXPECT_EQ(on.report[key], off.report[key]) << key;
-    // (The state hash is compared between processes below: a second session in one
-    // process ends with another hash even when play is the same.)
     EXPECT_GE(on.report["deaths"].get<int>(), 1);
     EXPECT_GE(on.report["levelsCompleted"].get<int>(), 1);
     ASSERT_EQ(on.path.size(), off.path.size());
