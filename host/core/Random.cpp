@@ -3,7 +3,13 @@
 namespace host {
 
 namespace {
-Random::State g_state = {0x12345678u, 0x9ABCDEF1u, 0x0FEDCBA9u, 0x87654321u};
+// What a process starts with before anything seeds it.
+constexpr Random::State kBuiltInState = {0x12345678u, 0x9ABCDEF1u, 0x0FEDCBA9u, 0x87654321u};
+Random::State g_state = kBuiltInState;
+}  // namespace
+
+void Random::ResetToBuiltInState() {
+    g_state = kBuiltInState;
 }
 
 void Random::Seed(int32_t seed) {

@@ -33,6 +33,8 @@ public:
     using State = std::array<uint32_t, 4>;
     static State GetState();
     static void SetState(const State& state);
+    // Back to the state a fresh process starts with (an unseeded run's sequence).
+    static void ResetToBuiltInState();
 };
 
 }  // namespace host

@@ -217,13 +217,8 @@ TEST_F(EffectsTest, TheExecutableGivesTheSameReportWithoutEffects) {
         EXPECT_EQ(r.exitCode, 0) << r.output;
         return nlohmann::json::parse(testing_support::ReadText(report));
     };
-    nlohmann::json with = run("on", ""), without = run("off", "--no-effects");
-    for (auto* j : {&with, &without}) {
-        j->erase("maxFrameMs");
-        j->erase("medianFrameMs");
-        j->erase("p95FrameMs");
-        j->erase("p99FrameMs");
-    }
+    const nlohmann::json with = e2e::WithoutFrameTimes(run("on", "")),
+                         without = e2e::WithoutFrameTimes(run("off", "--no-effects"));
     EXPECT_EQ(with, without);
     EXPECT_GE(with["landings"].get<int>(), 3);
 }

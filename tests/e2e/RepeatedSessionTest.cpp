@@ -74,9 +74,7 @@ nlohmann::json PlayInProcess(int frames, int killAt = 0) {
         report["picture"] = PictureOf(engine, config.width, config.height);
         session.Quit();
     }
-    report.erase("maxFrameMs");
-    report.erase("medianFrameMs");
-    return report;
+    return e2e::WithoutFrameTimes(std::move(report));
 }
 
 // The same run in a fresh process of the executable.
@@ -88,12 +86,7 @@ nlohmann::json PlayInFreshProcess(int frames) {
                         std::to_string(frames) + " --data-dir " + e2e::Quoted(dir.Path() / "data") +
                         " --report " + e2e::Quoted(reportFile));
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    nlohmann::json report = e2e::ReadJson(reportFile);
-    if (report.is_object()) {
-        report.erase("maxFrameMs");
-        report.erase("medianFrameMs");
-    }
-    return report;
+    return e2e::WithoutFrameTimes(e2e::ReadJson(reportFile));
 }
 
 class RepeatedSessionTest : public ::testing::Test {

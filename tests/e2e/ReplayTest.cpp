@@ -33,11 +33,7 @@ protected:
     }
     // The report without its wall-clock fields, which no two runs share.
     static nlohmann::json State(nlohmann::json report) {
-        report.erase("maxFrameMs");
-        report.erase("medianFrameMs");
-        report.erase("p95FrameMs");
-        report.erase("p99FrameMs");
-        return report;
+        return e2e::WithoutFrameTimes(std::move(report));
     }
     std::filesystem::path File(const std::string& name) const { return dir.Path() / name; }
 

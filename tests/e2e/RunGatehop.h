@@ -64,6 +64,14 @@ inline nlohmann::json ReadJson(const std::filesystem::path& file) {
     return nlohmann::json::parse(in, nullptr, false);
 }
 
+// A run report without its wall-clock fields, which no two runs share.
+inline nlohmann::json WithoutFrameTimes(nlohmann::json report) {
+    if (report.is_object())
+        for (const char* key : {"maxFrameMs", "medianFrameMs", "p95FrameMs", "p99FrameMs"})
+            report.erase(key);
+    return report;
+}
+
 // Quotes a path for the shell command line.
 inline std::string Quoted(const std::filesystem::path& path) {
     return "'" + path.string() + "'";

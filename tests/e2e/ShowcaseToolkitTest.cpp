@@ -27,6 +27,7 @@
 #include "host/audio/AudioSystem.h"
 #include "host/audio/WavFile.h"
 #include "host/core/Engine.h"
+#include "host/core/Random.h"
 #include "host/platform/InputScript.h"
 #include "host/platform/PointerInput.h"
 #include "host/render/Camera.h"
@@ -70,6 +71,8 @@ public:
         gatehop::SessionConfig config;
         config.dataDir = dataDir;
         config.bootScene = kScene;
+        // The executable runs unseeded: start from the same sequence, whatever ran before.
+        host::Random::ResetToBuiltInState();
         session = std::make_unique<gatehop::GameSession>(config);
     }
     ~ShowcaseSession() {

@@ -85,6 +85,17 @@ TEST(RandomTest, SameSeedSameSequenceAndKnownValues) {
     EXPECT_EQ(Random::Range(0, 100), 62);
 }
 
+TEST(RandomTest, AResetRepeatsTheUnseededSequenceWhateverRanBefore) {
+    Random::ResetToBuiltInState();
+    const Random::State builtIn = Random::GetState();
+    const uint32_t first = Random::NextUInt();
+    Random::Seed(99);
+    Random::NextUInt();
+    Random::ResetToBuiltInState();
+    EXPECT_EQ(Random::GetState(), builtIn);
+    EXPECT_EQ(Random::NextUInt(), first);
+}
+
 TEST(RandomTest, RangesStayInsideTheirBounds) {
     Random::Seed(7);
     std::set<int> seen;
