@@ -17,6 +17,24 @@ AudioClip::AudioClip(std::string name, int channels, int frequency, std::vector<
     m_data.resize(static_cast<size_t>(m_frames * m_channels));  // drop a partial frame
 }
 
+AudioClip::AudioClip(std::string name, int channels, int frequency, std::vector<int16_t> samples)
+    : m_name(std::move(name)),
+      m_channels(channels),
+      m_frequency(frequency),
+      m_frames(static_cast<int64_t>(samples.size()) / channels),
+      m_pcm16(std::move(samples)) {
+    m_pcm16.resize(static_cast<size_t>(m_frames * m_channels));  // drop a partial frame
+}
+
+std::vector<float> AudioClip::ToFloats() const {
+    if (!IsPcm16())
+        return m_data;
+    std::vector<float> out(m_pcm16.size());
+    for (size_t i = 0; i < m_pcm16.size(); ++i)
+        out[i] = m_pcm16[i] / 32768.0f;
+    return out;
+}
+
 void AudioClip::Reflect(TypeBuilder<AudioClip>& type) {
     type.Field("file", &AudioClip::m_file);
 }
@@ -29,7 +47,7 @@ void AudioClip::OnLoaded() {
                    "; the clip stays silent");
         return;
     }
-    WavData wav;
+    WavSamples wav;
     std::string error;
     if (!ReadWav(GeneratedDirectory() / m_file, wav, &error)) {
         Log::Error(Path() + ": the clip stays silent: " + error);
@@ -40,16 +58,19 @@ void AudioClip::OnLoaded() {
     m_frequency = wav.sampleRate;
     m_frames = wav.Frames();
     m_data = std::move(wav.samples);
-    m_data.resize(static_cast<size_t>(m_frames * m_channels));
+    m_pcm16 = std::move(wav.pcm16);
 }
 
 AudioClipPtr AudioClip::Load(const std::filesystem::path& path) {
-    WavData wav;
+    WavSamples wav;
     std::string error;
     if (!ReadWav(path, wav, &error)) {
         Log::Error("audio clip not loaded: " + error);
         return nullptr;
     }
+    if (!wav.pcm16.empty())
+        return std::make_shared<AudioClip>(path.stem().string(), wav.channels, wav.sampleRate,
+                                           std::move(wav.pcm16));
     return std::make_shared<AudioClip>(path.stem().string(), wav.channels, wav.sampleRate,
                                        std::move(wav.samples));
 }
@@ -87,10 +108,11 @@ AudioClipPtr AudioClip::Create(std::string name, int channels, int frequency,
 
 AudioClipPtr AudioClip::CreatePcm16(std::string name, int channels, int frequency,
                                     std::span<const int16_t> samples) {
-    std::vector<float> data(samples.size());
-    for (size_t i = 0; i < samples.size(); ++i)
-        data[i] = samples[i] / 32768.0f;
-    return Create(std::move(name), channels, frequency, std::move(data));
+    HOST_CHECK_V((channels == 1 || channels == 2) && frequency > 0,
+                 "audio clip '" + name + "' not made: needs 1 or 2 channels and a positive rate",
+                 nullptr);
+    return std::make_shared<AudioClip>(std::move(name), channels, frequency,
+                                       std::vector<int16_t>(samples.begin(), samples.end()));
 }
 
 }  // namespace host

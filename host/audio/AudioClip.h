@@ -1,7 +1,9 @@
 #pragma once
 // A clip: PCM audio in memory, mono or stereo at any sample rate, shared by
 // every source that plays it. Loaded from WAV files or made in code; playback
-// resamples it to the output rate (see AudioSystem).
+// resamples it to the output rate (see AudioSystem). 16-bit samples stay
+// 16-bit in memory (half the size of floats) and become floats as they are
+// mixed, exactly (v / 32768); every other source is held as floats.
 //
 // A clip is also an asset, so data files can refer to it by path:
 //   {"type": "AudioClip", "fields": {"file": "Jump.wav"}}
@@ -58,11 +60,18 @@ public:
     int64_t Samples() const { return m_frames; }
     // Length in seconds at the clip's own rate.
     float Length() const { return static_cast<float>(static_cast<double>(m_frames) / m_frequency); }
-    // Interleaved samples, Samples() * Channels() values.
-    const std::vector<float>& Data() const { return m_data; }
+    // True when the samples are held as 16-bit integers (see Pcm16()), else as floats (Floats()).
+    bool IsPcm16() const { return !m_pcm16.empty(); }
+    // Interleaved 16-bit samples, Samples() * Channels() values; empty unless IsPcm16().
+    std::span<const int16_t> Pcm16() const { return m_pcm16; }
+    // Interleaved float samples, Samples() * Channels() values; empty when IsPcm16().
+    std::span<const float> Floats() const { return m_data; }
+    // A copy of the interleaved samples as floats in -1..1, whichever way they are held.
+    std::vector<float> ToFloats() const;
 
     // Use the factories; public only for std::make_shared.
     AudioClip(std::string name, int channels, int frequency, std::vector<float> samples);
+    AudioClip(std::string name, int channels, int frequency, std::vector<int16_t> samples);
     // An empty clip that an asset file fills; public only for the asset loader.
     AudioClip() = default;
 
@@ -75,8 +84,9 @@ private:
     int m_channels = 1;
     int m_frequency = 44100;
     int64_t m_frames = 0;
-    std::vector<float> m_data;
-    std::string m_file;  // asset field: WAV file in GeneratedDirectory()
+    std::vector<float> m_data;     // the samples, unless held as 16-bit
+    std::vector<int16_t> m_pcm16;  // the samples of a 16-bit source
+    std::string m_file;            // asset field: WAV file in GeneratedDirectory()
 };
 
 }  // namespace host

@@ -17,14 +17,22 @@ constexpr int kBlockFrames = 256;  // gains ramp over one block
 constexpr int kDeviceBufferFrames = 512;
 constexpr double kMaxRetryDelay = 30;  // seconds between reopen attempts at most
 
-// Adds a voice of `clip` into stereo `out`, reading `C` channels, with linear
-// interpolation between neighbouring frames; a looping voice reads across its
-// end into its start. Clears `v.active` when a non-looping voice ends.
-template <int C>
-void MixVoice(AudioSource::Voice& v, double step, bool loop, float g0, float g1, float* out,
-              int frames) {
+// A clip's sample as a float: 16-bit values scale exactly (by a power of two).
+inline float SampleValue(float v) {
+    return v;
+}
+inline float SampleValue(int16_t v) {
+    return static_cast<float>(v) * (1.0f / 32768.0f);
+}
+
+// Adds a voice of `clip` into stereo `out`, reading `C` channels of samples
+// held as `S`, with linear interpolation between neighbouring frames; a
+// looping voice reads across its end into its start. Clears `v.active` when a
+// non-looping voice ends.
+template <int C, class S>
+void MixVoice(AudioSource::Voice& v, const S* data, double step, bool loop, float g0, float g1,
+              float* out, int frames) {
     const AudioClip& clip = *v.clip;
-    const float* data = clip.Data().data();
     const int64_t len = clip.Samples();
     int i = 0;
     if (v.delay > 0) {
@@ -48,8 +56,8 @@ void MixVoice(AudioSource::Voice& v, double step, bool loop, float g0, float g1,
         const float g = g0 + dg * static_cast<float>(i);
         for (int c = 0; c < 2; ++c) {
             const int ch = C == 1 ? 0 : c;
-            const float a = data[i0 * C + ch];
-            const float b = i1 >= 0 ? data[i1 * C + ch] : 0.0f;
+            const float a = SampleValue(data[i0 * C + ch]);
+            const float b = i1 >= 0 ? SampleValue(data[i1 * C + ch]) : 0.0f;
             out[2 * i + c] += (a + (b - a) * frac) * g;
         }
         pos += step;
@@ -170,10 +178,16 @@ void AudioSystem::MixSource(AudioSource& source, float* bus, int frames) {
     auto mixVoice = [&](AudioSource::Voice& v, bool loop, float target) {
         const float g0 = v.lastGain < 0 ? target : v.lastGain;
         const double step = static_cast<double>(source.m_pitch) * v.clip->Frequency() / kSampleRate;
-        if (v.clip->Channels() == 1) {
-            MixVoice<1>(v, step, loop, g0, target, bus, frames);
+        const AudioClip& clip = *v.clip;
+        const bool mono = clip.Channels() == 1;
+        if (clip.IsPcm16()) {
+            const int16_t* data = clip.Pcm16().data();
+            mono ? MixVoice<1>(v, data, step, loop, g0, target, bus, frames)
+                 : MixVoice<2>(v, data, step, loop, g0, target, bus, frames);
         } else {
-            MixVoice<2>(v, step, loop, g0, target, bus, frames);
+            const float* data = clip.Floats().data();
+            mono ? MixVoice<1>(v, data, step, loop, g0, target, bus, frames)
+                 : MixVoice<2>(v, data, step, loop, g0, target, bus, frames);
         }
         v.lastGain = target;
     };

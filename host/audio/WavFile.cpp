@@ -1,10 +1,10 @@
 #include "host/audio/WavFile.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 
 namespace host {
@@ -122,36 +122,42 @@ void Encode(std::span<const float> in, WavFormat format, std::vector<unsigned ch
     }
 }
 
-}  // namespace
-
-bool ReadWav(const std::filesystem::path& path, WavData& out, std::string* error) {
+// Reads the chunk headers, then only the sample bytes: a clip's file is read at
+// boot, where each copy of its bytes costs time and memory.
+bool ReadSamples(const std::filesystem::path& path, WavSamples& out, std::string* error) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in)
         return Fail(error, path, "cannot open the file");
-    // One read of the whole file: a clip's file is read at boot, where a byte-wise
-    // read costs tens of milliseconds.
-    const std::streamoff size = in.tellg();
-    if (size < 0)
+    const std::streamoff fileSize = in.tellg();
+    if (fileSize < 0)
         return Fail(error, path, "cannot tell the file's size");
-    std::vector<unsigned char> bytes(static_cast<size_t>(size));
-    in.seekg(0);
-    if (!bytes.empty() &&
-        !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
-        return Fail(error, path, "cannot read the file");
-    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
-        std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
-        return Fail(error, path, "not a RIFF WAVE file");
+    const size_t total = static_cast<size_t>(fileSize);
+    auto readAt = [&](size_t offset, void* to, size_t count) {
+        in.seekg(static_cast<std::streamoff>(offset));
+        return count == 0 || static_cast<bool>(in.read(static_cast<char*>(to),
+                                                       static_cast<std::streamsize>(count)));
+    };
+    unsigned char head[12];
+    if (total < 12 || !readAt(0, head, 12) || std::memcmp(head, "RIFF", 4) != 0 ||
+        std::memcmp(head + 8, "WAVE", 4) != 0) {
+        return Fail(error, path, in ? "not a RIFF WAVE file" : "cannot read the file");
     }
     Format fmt;
-    const unsigned char* data = nullptr;
+    bool hasData = false;
+    size_t dataOffset = 0;
     size_t dataSize = 0;
     size_t pos = 12;
-    while (pos + 8 <= bytes.size()) {
-        const unsigned char* chunk = bytes.data() + pos;
+    while (pos + 8 <= total) {
+        unsigned char chunk[8 + 26];
+        if (!readAt(pos, chunk, 8))
+            return Fail(error, path, "cannot read the file");
         size_t size = U32(chunk + 4);
-        size_t available = bytes.size() - (pos + 8);
+        size_t available = total - (pos + 8);
         size_t body = std::min(size, available);  // a truncated last chunk keeps what is there
         if (std::memcmp(chunk, "fmt ", 4) == 0 && body >= 16) {
+            const size_t want = std::min<size_t>(body, 26);
+            if (!readAt(pos + 8, chunk + 8, want))
+                return Fail(error, path, "cannot read the file");
             fmt.tag = U16(chunk + 8);
             fmt.channels = U16(chunk + 10);
             fmt.rate = static_cast<int>(U32(chunk + 12));
@@ -159,14 +165,15 @@ bool ReadWav(const std::filesystem::path& path, WavData& out, std::string* error
             if (fmt.tag == kTagExtensible && body >= 26)
                 fmt.tag = U16(chunk + 32);  // first two bytes of the sub-format id
         } else if (std::memcmp(chunk, "data", 4) == 0) {
-            data = chunk + 8;
+            hasData = true;
+            dataOffset = pos + 8;
             dataSize = body;
         }
         pos += 8 + size + (size & 1);
     }
     if (fmt.channels == 0)
         return Fail(error, path, "no format chunk");
-    if (!data)
+    if (!hasData)
         return Fail(error, path, "no data chunk");
     const bool pcmOk =
         fmt.tag == kTagPcm && (fmt.bits == 8 || fmt.bits == 16 || fmt.bits == 24 || fmt.bits == 32);
@@ -181,13 +188,50 @@ bool ReadWav(const std::filesystem::path& path, WavData& out, std::string* error
         return Fail(error, path, "unsupported sample rate " + std::to_string(fmt.rate));
 
     const size_t bytesPerSample = static_cast<size_t>(fmt.bits / 8);
-    const size_t frameBytes = bytesPerSample * fmt.channels;
-    const size_t frames = dataSize / frameBytes;
+    const size_t values = dataSize / (bytesPerSample * fmt.channels) * fmt.channels;
     out.channels = fmt.channels;
     out.sampleRate = fmt.rate;
-    out.samples.resize(frames * fmt.channels);
-    for (size_t i = 0; i < out.samples.size(); ++i)
-        out.samples[i] = Decode(data + i * bytesPerSample, fmt);
+    out.pcm16.clear();
+    out.samples.clear();
+    if (fmt.tag == kTagPcm && fmt.bits == 16) {
+        // Straight into the samples' own memory, swapped where the machine is big-endian.
+        out.pcm16.resize(values);
+        if (!readAt(dataOffset, out.pcm16.data(), values * 2))
+            return Fail(error, path, "cannot read the file");
+        if constexpr (std::endian::native == std::endian::big) {
+            for (int16_t& v : out.pcm16)
+                v = static_cast<int16_t>(U16(reinterpret_cast<const unsigned char*>(&v)));
+        }
+        return true;
+    }
+    std::vector<unsigned char> bytes(values * bytesPerSample);
+    if (!readAt(dataOffset, bytes.data(), bytes.size()))
+        return Fail(error, path, "cannot read the file");
+    out.samples.resize(values);
+    for (size_t i = 0; i < values; ++i)
+        out.samples[i] = Decode(bytes.data() + i * bytesPerSample, fmt);
+    return true;
+}
+
+}  // namespace
+
+bool ReadWav(const std::filesystem::path& path, WavSamples& out, std::string* error) {
+    return ReadSamples(path, out, error);
+}
+
+bool ReadWav(const std::filesystem::path& path, WavData& out, std::string* error) {
+    WavSamples read;
+    if (!ReadSamples(path, read, error))
+        return false;
+    out.channels = read.channels;
+    out.sampleRate = read.sampleRate;
+    if (read.pcm16.empty()) {
+        out.samples = std::move(read.samples);
+    } else {
+        out.samples.resize(read.pcm16.size());
+        for (size_t i = 0; i < read.pcm16.size(); ++i)
+            out.samples[i] = read.pcm16[i] / 32768.0f;
+    }
     return true;
 }
 

@@ -27,8 +27,24 @@ struct WavData {
     }
 };
 
+// Audio as a clip keeps it: 16-bit PCM as the file holds it (half the memory
+// of floats, and exact: each value is v / 32768), every other format decoded
+// to floats in -1..1. Exactly one of the two holds the samples.
+struct WavSamples {
+    int channels = 0;
+    int sampleRate = 0;
+    std::vector<int16_t> pcm16;  // 16-bit PCM files: frames * channels values
+    std::vector<float> samples;  // every other format: frames * channels values
+    int64_t Frames() const {
+        const size_t values = pcm16.empty() ? samples.size() : pcm16.size();
+        return channels > 0 ? static_cast<int64_t>(values) / channels : 0;
+    }
+};
+
 // Reads a whole WAV file; false with `error` set ("<path>: <reason>") on failure.
 bool ReadWav(const std::filesystem::path& path, WavData& out, std::string* error);
+// The same, keeping 16-bit PCM samples as integers.
+bool ReadWav(const std::filesystem::path& path, WavSamples& out, std::string* error);
 
 // Writes a whole WAV file (through a temporary file renamed over the target).
 bool WriteWav(const std::filesystem::path& path, const WavData& data, WavFormat format,

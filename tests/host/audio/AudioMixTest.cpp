@@ -100,6 +100,88 @@ TEST(AudioMixTest, StartDelayIsHonouredToTheSample) {
     }
 }
 
+// The mixed output of `clip` played by one source as `how` says, over `frames` frames.
+struct Playing {
+    float pitch;
+    bool loop;
+    bool oneShot;
+};
+std::vector<float> MixOf(const AudioClipPtr& clip, const Playing& how, int frames) {
+    Rig rig;
+    AudioSource* source = rig.Source("Music");
+    source->SetVolume(0.7f);
+    source->SetPitch(how.pitch);
+    if (how.oneShot) {
+        source->PlayOneShot(clip, 0.9f);
+    } else {
+        source->SetClip(clip);
+        source->SetLoop(how.loop);
+        source->Play();
+    }
+    rig.Frames(frames);
+    return rig.audio.OfflineOutput();
+}
+
+TEST(AudioMixTest, SixteenBitClipsMixExactlyAsTheirFloatValues) {
+    // Every value a 16-bit clip can hold, extremes included, in a noisy order.
+    std::vector<int16_t> pcm;
+    uint32_t state = 12345;
+    for (int i = 0; i < 30000; ++i) {
+        state = state * 1664525u + 1013904223u;
+        pcm.push_back(static_cast<int16_t>(state >> 16));
+    }
+    pcm[0] = -32768;
+    pcm[1] = 32767;
+    std::vector<float> floats;
+    for (int16_t v : pcm)
+        floats.push_back(static_cast<float>(v) / 32768.0f);
+    struct Case {
+        int channels;
+        int rate;
+        Playing how;
+    };
+    const Case cases[] = {
+        {1, 44100, {1.0f, false, false}}, {2, 44100, {1.0f, true, false}},
+        {1, 22050, {0.73f, true, false}}, {2, 48000, {1.5f, false, false}},
+        {2, 32000, {1.0f, false, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.channels) + " channels at " + std::to_string(c.rate) +
+                     ", pitch " + std::to_string(c.how.pitch));
+        AudioClipPtr kept = AudioClip::CreatePcm16("pcm", c.channels, c.rate, pcm);
+        AudioClipPtr decoded = AudioClip::Create("float", c.channels, c.rate, floats);
+        ASSERT_TRUE(kept && decoded);
+        ASSERT_TRUE(kept->IsPcm16());
+        ASSERT_FALSE(decoded->IsPcm16());
+        const std::vector<float> a = MixOf(kept, c.how, 40);
+        const std::vector<float> b = MixOf(decoded, c.how, 40);
+        ASSERT_EQ(a.size(), b.size());
+        EXPECT_GT(AudioMeasure::Peak(a), 0.1f);
+        EXPECT_EQ(a, b);  // the scaling by a power of two is exact
+    }
+}
+
+TEST(AudioMixTest, RenderedMusicMixesAsItsDecodedFloats) {
+    // A rendered score as the game loads it (16-bit in memory) against the same
+    // file decoded to floats, which is how clips were held before.
+    const auto file = AudioClip::GeneratedDirectory() / "Music1.wav";
+    AudioClipPtr kept = AudioClip::Load(file);
+    ASSERT_TRUE(kept);
+    ASSERT_TRUE(kept->IsPcm16());
+    WavData wav;
+    std::string error;
+    ASSERT_TRUE(ReadWav(file, wav, &error)) << error;
+    AudioClipPtr decoded =
+        AudioClip::Create("float", wav.channels, wav.sampleRate, std::move(wav.samples));
+    ASSERT_TRUE(decoded);
+    for (const Playing& how : {Playing{1.0f, true, false}, Playing{1.25f, true, false}}) {
+        SCOPED_TRACE(how.pitch);
+        const std::vector<float> a = MixOf(kept, how, 120);
+        EXPECT_GT(AudioMeasure::Rms(a), 0.01f);
+        EXPECT_EQ(a, MixOf(decoded, how, 120));
+    }
+}
+
 TEST(AudioMixTest, OneShotPlaysAtItsVolumeScale) {
     Rig rig;
     AudioSource* source = rig.Source("SFX");

@@ -176,7 +176,7 @@ TEST(SynthTest, EveryGameSoundIsRenderedWithoutClipping) {
         EXPECT_EQ(clip->Frequency(), 44100);
         EXPECT_GT(clip->Length(), 0.04f);
         EXPECT_LT(clip->Length(), 20.0f);
-        EXPECT_NEAR(host::AudioMeasure::Peak(clip->Data()), std::pow(10.0f, c.peakDb / 20.0f),
+        EXPECT_NEAR(host::AudioMeasure::Peak(clip->ToFloats()), std::pow(10.0f, c.peakDb / 20.0f),
                     1e-3f);
     }
 }
@@ -192,7 +192,7 @@ TEST(SynthTest, MusicLayersShareTheirLengthAndLoopSeamlessly) {
         EXPECT_EQ(layer->Samples(), 32 * 22050);  // 8 bars at 120 BPM
         EXPECT_EQ(layer->Channels(), 2);
         for (int c = 0; c < 2; ++c) {
-            const Steps steps = StepsOf(layer->Data(), 2, c);
+            const Steps steps = StepsOf(layer->ToFloats(), 2, c);
             EXPECT_LE(steps.seam, steps.inside);
         }
     }

@@ -109,6 +109,116 @@ TEST(WavFileTest, ReadsOtherSampleFormats) {
         ASSERT_TRUE(ReadWav(path, out, &error)) << error;
         EXPECT_EQ(out.sampleRate, 8000);
         EXPECT_EQ(out.samples, c.expected);
+        // Only 16-bit files are kept as integers; these are decoded.
+        WavSamples kept;
+        ASSERT_TRUE(ReadWav(path, kept, &error)) << error;
+        EXPECT_TRUE(kept.pcm16.empty());
+        EXPECT_EQ(kept.samples, c.expected);
+        AudioClipPtr clip = AudioClip::Load(path);
+        ASSERT_TRUE(clip);
+        EXPECT_FALSE(clip->IsPcm16());
+        EXPECT_EQ(clip->ToFloats(), c.expected);
+    }
+}
+
+// Little-endian bytes of a hand-made WAV file.
+struct Bytes {
+    std::vector<unsigned char> b;
+    Bytes& U16(uint32_t v) {
+        b.push_back(static_cast<unsigned char>(v));
+        b.push_back(static_cast<unsigned char>(v >> 8));
+        return *this;
+    }
+    Bytes& U32(uint32_t v) { return U16(v & 0xFFFF).U16(v >> 16); }
+    Bytes& Tag(const char* t) {
+        b.insert(b.end(), t, t + 4);
+        return *this;
+    }
+    Bytes& Raw(const std::vector<unsigned char>& more) {
+        b.insert(b.end(), more.begin(), more.end());
+        return *this;
+    }
+    // A chunk whose header declares `declared` bytes (its body's size unless given).
+    Bytes& Chunk(const char* tag, const std::vector<unsigned char>& body, int64_t declared = -1) {
+        const uint32_t size = static_cast<uint32_t>(declared < 0 ? body.size() : declared);
+        Tag(tag).U32(size).Raw(body);
+        if (declared < 0 && (body.size() & 1))
+            b.push_back(0);  // odd chunks are padded
+        return *this;
+    }
+};
+
+std::vector<unsigned char> FmtBody(uint16_t channels, uint16_t bits, bool extensible = false) {
+    Bytes f;
+    f.U16(extensible ? 0xFFFE : 1).U16(channels).U32(8000).U32(8000u * channels * bits / 8);
+    f.U16(channels * bits / 8u).U16(bits);
+    if (extensible)
+        f.U16(22).U16(bits).U32(channels == 1 ? 4 : 3).U16(1).Raw(std::vector<unsigned char>(14));
+    return f.b;
+}
+
+std::vector<unsigned char> Riff(const Bytes& chunks) {
+    Bytes file;
+    file.Tag("RIFF").U32(static_cast<uint32_t>(4 + chunks.b.size())).Tag("WAVE").Raw(chunks.b);
+    return file.b;
+}
+
+TEST(WavFileTest, SixteenBitFilesKeepTheirIntegersWhateverTheChunkLayout) {
+    const std::vector<unsigned char> four = {0x00, 0x40, 0x00, 0xC0, 0xFF, 0x7F, 0x00, 0x80};
+    const std::vector<int16_t> fourValues = {16384, -16384, 32767, -32768};
+    struct Case {
+        const char* what;
+        std::vector<unsigned char> bytes;
+        int channels;
+        std::vector<int16_t> expected;
+    };
+    const Case cases[] = {
+        {"plain", Riff(Bytes().Chunk("fmt ", FmtBody(1, 16)).Chunk("data", four)), 1, fourValues},
+        {"odd-sized chunk between",
+         Riff(Bytes().Chunk("fmt ", FmtBody(1, 16)).Chunk("LIST", {1, 2, 3}).Chunk("data", four)),
+         1, fourValues},
+        {"data before format", Riff(Bytes().Chunk("data", four).Chunk("fmt ", FmtBody(1, 16))), 1,
+         fourValues},
+        {"extensible header", Riff(Bytes().Chunk("fmt ", FmtBody(2, 16, true)).Chunk("data", four)),
+         2, fourValues},
+        {"truncated data keeps what is there",
+         Riff(Bytes().Chunk("fmt ", FmtBody(1, 16)).Chunk("data", four, 4000)), 1, fourValues},
+        {"partial last frame dropped",
+         Riff(Bytes()
+                  .Chunk("fmt ", FmtBody(2, 16))
+                  .Chunk("data", {0x00, 0x40, 0x00, 0xC0, 0x01, 0x00})),
+         2,
+         {16384, -16384}},
+    };
+    testing_support::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto path = dir.Path() / "made.wav";
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(c.bytes.data()),
+                   static_cast<std::streamsize>(c.bytes.size()));
+        std::string error;
+        WavSamples kept;
+        ASSERT_TRUE(ReadWav(path, kept, &error)) << error;
+        EXPECT_EQ(kept.channels, c.channels);
+        EXPECT_EQ(kept.sampleRate, 8000);
+        EXPECT_EQ(kept.pcm16, c.expected);
+        EXPECT_TRUE(kept.samples.empty());
+        EXPECT_EQ(kept.Frames(), static_cast<int64_t>(c.expected.size()) / c.channels);
+
+        std::vector<float> asFloats;
+        for (int16_t v : c.expected)
+            asFloats.push_back(static_cast<float>(v) / 32768.0f);
+        WavData decoded;
+        ASSERT_TRUE(ReadWav(path, decoded, &error)) << error;
+        EXPECT_EQ(decoded.samples, asFloats);
+
+        AudioClipPtr clip = AudioClip::Load(path);
+        ASSERT_TRUE(clip);
+        EXPECT_TRUE(clip->IsPcm16());
+        EXPECT_TRUE(clip->Floats().empty());
+        EXPECT_EQ(clip->Samples(), kept.Frames());
+        EXPECT_EQ(clip->ToFloats(), asFloats);
     }
 }
 
@@ -134,8 +244,8 @@ TEST(WavFileTest, ClipsFromMemoryCheckTheirShape) {
     AudioClipPtr stereo = AudioClip::CreatePcm16("pcm", 2, 22050, pcm);
     ASSERT_TRUE(stereo);
     EXPECT_EQ(stereo->Samples(), 2);
-    EXPECT_EQ(stereo->Data()[0], 0.5f);
-    EXPECT_EQ(stereo->Data()[1], -0.5f);
+    EXPECT_TRUE(stereo->IsPcm16());
+    EXPECT_EQ(stereo->ToFloats(), (std::vector<float>{0.5f, -0.5f, 0.0f, 32767 / 32768.0f}));
     // Made by code, not read from a file: a bad shape is a programmer error.
     AudioClipPtr bad;
     EXPECT_HOST_CHECK_FAILS(bad = AudioClip::Create("bad", 3, 44100, {0, 0, 0}),
