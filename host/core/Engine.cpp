@@ -45,6 +45,29 @@ std::vector<Ref<Component>> LiveComponents(const std::vector<Component*>& list) 
     return out;
 }
 
+// Activation and destruction walk copies of the component and child lists,
+// since callbacks may change them. The copies are raw pointers on one stack
+// that nested walks share: a member destroyed meanwhile keeps its memory
+// until the frame ends, and reads as not alive.
+struct WalkCopy {
+    template <class List>
+    WalkCopy(std::vector<Object*>& stack, const List& list) : stack(stack), base(stack.size()) {
+        for (const auto& item : list)
+            stack.push_back(&*item);
+        end = stack.size();
+    }
+    ~WalkCopy() { stack.resize(base); }
+    WalkCopy(const WalkCopy&) = delete;
+    WalkCopy& operator=(const WalkCopy&) = delete;
+    template <class T>
+    T* At(size_t i) const {
+        return static_cast<T*>(stack[i]);
+    }
+    std::vector<Object*>& stack;
+    size_t base;
+    size_t end;
+};
+
 void CollectSubtree(GameObject& root, std::vector<GameObject*>& out) {
     out.push_back(&root);
     for (Transform* child : root.GetTransform().Children()) {
@@ -290,10 +313,10 @@ void Engine::DestroyObjectNow(GameObject& root) {
     if (root.m_activeInHierarchy)
         Deactivate(root);
     for (GameObject* go : subtree) {
-        auto components = Snapshot<Component>(go->m_components);
-        for (auto& ref : components) {
-            Component* c = ref.Get();
-            if (!c)
+        WalkCopy components(m_walkStack, go->m_components);
+        for (size_t i = components.base; i < components.end; ++i) {
+            Component* c = components.At<Component>(i);
+            if (!c->IsAlive())
                 continue;
             StopRoutinesOf(*c);
             // References still read the component inside its own destroy call.
@@ -482,31 +505,6 @@ void Engine::OnEnabledChanged(Component& c) {
         CallDisableIfSent(c);
     }
 }
-
-// Activation walks copies of the component and child lists, since callbacks
-// may change them. The copies are raw pointers on one stack the nested walks
-// share: a member destroyed meanwhile keeps its memory until the frame ends,
-// and reads as not alive.
-namespace {
-struct WalkCopy {
-    template <class List>
-    WalkCopy(std::vector<Object*>& stack, const List& list) : stack(stack), base(stack.size()) {
-        for (const auto& item : list)
-            stack.push_back(&*item);
-        end = stack.size();
-    }
-    ~WalkCopy() { stack.resize(base); }
-    WalkCopy(const WalkCopy&) = delete;
-    WalkCopy& operator=(const WalkCopy&) = delete;
-    template <class T>
-    T* At(size_t i) const {
-        return static_cast<T*>(stack[i]);
-    }
-    std::vector<Object*>& stack;
-    size_t base;
-    size_t end;
-};
-}  // namespace
 
 void Engine::Activate(GameObject& go) {
     go.m_activeInHierarchy = true;

@@ -137,6 +137,9 @@ void Transform::SiblingOrder::Renumber(std::vector<T*>& list, size_t base, size_
 template <class T>
 void Transform::SiblingOrder::Append(std::vector<T*>& list, size_t& base, T* item) {
     SlotOf(item) = base + list.size();
+    // A parent rarely has one child only: one allocation for the first four.
+    if (list.capacity() == 0)
+        list.reserve(4);
     list.push_back(item);
 }
 

@@ -485,6 +485,10 @@ void PhysicsWorld::BindPending() {
             b.pending = false;
             CreateBody(b);
         }
+        // The list keeps its room for the next batch.
+        bodies.clear();
+        if (m_pendingBodies.empty())
+            m_pendingBodies.swap(bodies);
     }
     if (!m_pendingColliders.empty()) {
         std::vector<uint32_t> colliders;
@@ -496,6 +500,9 @@ void PhysicsWorld::BindPending() {
             c.pending = false;
             Bind(c);  // may queue it again
         }
+        colliders.clear();
+        if (m_pendingColliders.empty())
+            m_pendingColliders.swap(colliders);
     }
 }
 
@@ -592,7 +599,25 @@ void PhysicsWorld::ApplyMass(BodySlot& slot) {
 }
 
 PhysicsWorld::BodySlot* PhysicsWorld::FindOwner(const Collider& collider) {
+    // An ancestor can own the collider only if one of the world's bodies sits
+    // on it: with few bodies, comparing against them is cheaper than asking
+    // each ancestor for its components.
+    constexpr size_t kFewBodies = 16;
+    const bool few = m_bodies.size() <= kFewBodies;
+    const GameObject* holders[kFewBodies];
+    size_t holderCount = 0;
+    if (few) {
+        for (uint32_t i : m_bodies) {
+            const BodySlot& b = m_bodySlots[i];
+            if (b.body)
+                holders[holderCount++] = &b.component->GetGameObject();
+        }
+    }
     for (const Transform* t = &collider.GetTransform(); t; t = t->Parent()) {
+        if (few && std::find(holders, holders + holderCount, &t->GetGameObject()) ==
+                       holders + holderCount) {
+            continue;
+        }
         Rigidbody* b = t->GetGameObject().GetComponent<Rigidbody>();
         if (!b)
             continue;
