@@ -45,6 +45,29 @@ std::vector<Ref<Component>> LiveComponents(const std::vector<Component*>& list) 
     return out;
 }
 
+// Activation and destruction walk copies of the component and child lists,
+// since callbacks may change them. The copies are raw pointers on one stack
+// that nested walks share: a member destroyed meanwhile keeps its memory
+// until the frame ends, and reads as not alive.
+struct WalkCopy {
+    template <class List>
+    WalkCopy(std::vector<Object*>& stack, const List& list) : stack(stack), base(stack.size()) {
+        for (const auto& item : list)
+            stack.push_back(&*item);
+        end = stack.size();
+    }
+    ~WalkCopy() { stack.resize(base); }
+    WalkCopy(const WalkCopy&) = delete;
+    WalkCopy& operator=(const WalkCopy&) = delete;
+    template <class T>
+    T* At(size_t i) const {
+        return static_cast<T*>(stack[i]);
+    }
+    std::vector<Object*>& stack;
+    size_t base;
+    size_t end;
+};
+
 void CollectSubtree(GameObject& root, std::vector<GameObject*>& out) {
     out.push_back(&root);
     for (Transform* child : root.GetTransform().Children()) {
@@ -147,7 +170,7 @@ GameObject* Engine::CreateGameObject(std::string name, Scene* scene) {
     m_objects.push_back(std::move(owned));
     ++m_liveObjects;
     go->m_scene = scene;
-    scene->roots.push_back(go);
+    Transform::SiblingOrder::Append(scene->roots, scene->rootBase, go);
     go->m_activeInHierarchy = true;
     return go;
 }
@@ -290,10 +313,10 @@ void Engine::DestroyObjectNow(GameObject& root) {
     if (root.m_activeInHierarchy)
         Deactivate(root);
     for (GameObject* go : subtree) {
-        auto components = Snapshot<Component>(go->m_components);
-        for (auto& ref : components) {
-            Component* c = ref.Get();
-            if (!c)
+        WalkCopy components(m_walkStack, go->m_components);
+        for (size_t i = components.base; i < components.end; ++i) {
+            Component* c = components.At<Component>(i);
+            if (!c->IsAlive())
                 continue;
             StopRoutinesOf(*c);
             // References still read the component inside its own destroy call.
@@ -380,18 +403,17 @@ void Engine::DetachFromHierarchy(GameObject& object) {
     ++m_structureVersion;
     Transform& t = object.GetTransform();
     if (Transform* parent = t.m_parent) {
-        auto& kids = parent->m_children;
-        kids.erase(std::remove(kids.begin(), kids.end(), &t), kids.end());
+        Transform::SiblingOrder::Remove(parent->m_children, parent->m_childBase, &t);
         t.m_parent = nullptr;
     } else if (Scene* s = object.m_scene) {
-        s->roots.erase(std::remove(s->roots.begin(), s->roots.end(), &object), s->roots.end());
+        Transform::SiblingOrder::Remove(s->roots, s->rootBase, &object);
     }
 }
 
 void Engine::AddRoot(GameObject& object, Scene* scene) {
     AssignScene(object, scene);
     if (scene)
-        scene->roots.push_back(&object);
+        Transform::SiblingOrder::Append(scene->roots, scene->rootBase, &object);
 }
 
 void Engine::AssignScene(GameObject& object, Scene* scene) {
@@ -486,47 +508,55 @@ void Engine::OnEnabledChanged(Component& c) {
 
 void Engine::Activate(GameObject& go) {
     go.m_activeInHierarchy = true;
-    Ref<GameObject> self(&go);
-    for (auto& ref : Snapshot<Component>(go.m_components)) {
-        Component* c = ref.Get();
-        if (!c)
-            continue;
-        if (!c->m_created) {
-            c->m_created = true;
-            c->OnCreate();
+    {
+        WalkCopy components(m_walkStack, go.m_components);
+        for (size_t i = components.base; i < components.end; ++i) {
+            Component* c = components.At<Component>(i);
+            if (!c->IsAlive())
+                continue;
+            if (!c->m_created) {
+                c->m_created = true;
+                c->OnCreate();
+            }
+            // A creation call may have switched the object off or destroyed it.
+            if (!go.IsAlive() || !go.m_activeInHierarchy)
+                return;
+            if (c->IsAlive())
+                CallEnableIfReady(*c);
+            if (!go.IsAlive() || !go.m_activeInHierarchy)
+                return;
         }
-        // A creation call may have switched the object off or destroyed it.
-        if (!self || !go.m_activeInHierarchy)
-            return;
-        if (ref)
-            CallEnableIfReady(*c);
-        if (!self || !go.m_activeInHierarchy)
-            return;
     }
-    for (auto& ref : Snapshot<Transform>(go.GetTransform().Children())) {
-        Transform* child = ref.Get();
-        if (!child || child->Parent() != &go.GetTransform())
+    WalkCopy children(m_walkStack, go.GetTransform().Children());
+    for (size_t i = children.base; i < children.end; ++i) {
+        Transform* child = children.At<Transform>(i);
+        if (!child->IsAlive() || child->Parent() != &go.GetTransform())
             continue;
         GameObject& cg = child->GetGameObject();
         if (cg.m_activeSelf && !cg.m_activeInHierarchy)
             Activate(cg);
-        if (!self || !go.m_activeInHierarchy)
+        if (!go.IsAlive() || !go.m_activeInHierarchy)
             return;
     }
 }
 
 void Engine::Deactivate(GameObject& go) {
     go.m_activeInHierarchy = false;
-    for (auto& ref : Snapshot<Component>(go.m_components)) {
-        if (Component* c = ref.Get()) {
+    {
+        WalkCopy components(m_walkStack, go.m_components);
+        for (size_t i = components.base; i < components.end; ++i) {
+            Component* c = components.At<Component>(i);
+            if (!c->IsAlive())
+                continue;
             CallDisableIfSent(*c);
-            if (ref)
+            if (c->IsAlive())
                 StopRoutinesOf(*c);
         }
     }
-    for (auto& ref : Snapshot<Transform>(go.GetTransform().Children())) {
-        Transform* child = ref.Get();
-        if (!child || child->Parent() != &go.GetTransform())
+    WalkCopy children(m_walkStack, go.GetTransform().Children());
+    for (size_t i = children.base; i < children.end; ++i) {
+        Transform* child = children.At<Transform>(i);
+        if (!child->IsAlive() || child->Parent() != &go.GetTransform())
             continue;
         GameObject& cg = child->GetGameObject();
         if (cg.m_activeInHierarchy)

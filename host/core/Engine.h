@@ -305,6 +305,7 @@ private:
     std::vector<TypeList*> m_listsWithDead;
     std::vector<Ref<Object>> m_destroyQueue;
     std::vector<std::unique_ptr<Object>> m_graveyard;
+    std::vector<Object*> m_walkStack;  // copies of the lists an activation walks
     std::vector<std::unique_ptr<Scene>> m_sceneList;
     Scene* m_activeScene = nullptr;
     Scene* m_persistentScene = nullptr;

@@ -34,6 +34,9 @@ void GameObject::SetActive(bool active) {
 Component* GameObject::AttachComponent(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->m_gameObject = this;
+    // Most objects carry a few components: one allocation for the first four.
+    if (m_components.capacity() == 0)
+        m_components.reserve(4);
     m_components.push_back(std::move(component));
     m_engine.OnComponentAttached(*raw);
     return raw;

@@ -5,6 +5,7 @@
 #include "host/core/Check.h"
 #include "host/core/Engine.h"
 #include "host/core/GameObject.h"
+#include "host/core/Scene.h"
 
 namespace host {
 
@@ -77,7 +78,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     engine.DetachFromHierarchy(self);
     m_parent = parent;
     if (parent) {
-        parent->m_children.push_back(this);
+        SiblingOrder::Append(parent->m_children, parent->m_childBase, this);
         engine.AssignScene(self, parent->GetGameObject().GetScene());
     } else {
         engine.AddRoot(self, self.GetScene());
@@ -102,37 +103,98 @@ Transform* Transform::GetChild(int index) const {
 
 int Transform::GetSiblingIndex() const {
     const GameObject& self = GetGameObject();
-    if (m_parent) {
-        auto it = std::find(m_parent->m_children.begin(), m_parent->m_children.end(), this);
-        return static_cast<int>(it - m_parent->m_children.begin());
-    }
-    if (Scene* s = self.GetScene()) {
-        auto it = std::find(s->roots.begin(), s->roots.end(), &self);
-        return static_cast<int>(it - s->roots.begin());
-    }
+    if (m_parent)
+        return SiblingOrder::IndexOf(m_parent->m_children, m_parent->m_childBase, this);
+    if (Scene* s = self.GetScene())
+        return SiblingOrder::IndexOf(s->roots, s->rootBase, &self);
     return 0;
 }
-
-namespace {
-template <class T>
-void MoveWithin(std::vector<T*>& list, T* item, int index) {
-    auto it = std::find(list.begin(), list.end(), item);
-    if (it == list.end())
-        return;
-    list.erase(it);
-    index = std::clamp(index, 0, static_cast<int>(list.size()));
-    list.insert(list.begin() + index, item);
-}
-}  // namespace
 
 void Transform::SetSiblingIndex(int index) {
     GameObject& self = GetGameObject();
     if (m_parent) {
-        MoveWithin(m_parent->m_children, this, index);
+        SiblingOrder::Move(m_parent->m_children, m_parent->m_childBase, this, index);
     } else if (Scene* s = self.GetScene()) {
-        MoveWithin(s->roots, &self, index);
+        SiblingOrder::Move(s->roots, s->rootBase, &self, index);
     }
 }
+
+// ---------------------------------------------------------------- sibling order
+
+size_t& Transform::SiblingOrder::SlotOf(GameObject* g) {
+    return g->GetTransform().m_siblingSlot;
+}
+size_t Transform::SiblingOrder::SlotOf(const GameObject* g) {
+    return g->GetTransform().m_siblingSlot;
+}
+
+template <class T>
+void Transform::SiblingOrder::Renumber(std::vector<T*>& list, size_t base, size_t from) {
+    for (size_t i = from; i < list.size(); ++i)
+        SlotOf(list[i]) = base + i;
+}
+
+template <class T>
+void Transform::SiblingOrder::Append(std::vector<T*>& list, size_t& base, T* item) {
+    SlotOf(item) = base + list.size();
+    // A parent rarely has one child only: one allocation for the first four.
+    if (list.capacity() == 0)
+        list.reserve(4);
+    list.push_back(item);
+}
+
+template <class T>
+bool Transform::SiblingOrder::Remove(std::vector<T*>& list, size_t& base, T* item) {
+    size_t at = SlotOf(item) - base;
+    if (at >= list.size() || list[at] != item) {
+        // Not where its place says: not a member of this list.
+        auto it = std::find(list.begin(), list.end(), item);
+        if (it == list.end())
+            return false;
+        at = static_cast<size_t>(it - list.begin());
+        Renumber(list, base, 0);
+    }
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(at));
+    if (at < list.size() - at) {
+        // Fewer members before it: those keep their number, the base moves up,
+        // which renumbers every later member at once.
+        for (size_t i = 0; i < at; ++i)
+            ++SlotOf(list[i]);
+        ++base;
+    } else {
+        Renumber(list, base, at);
+    }
+    return true;
+}
+
+template <class T>
+void Transform::SiblingOrder::Move(std::vector<T*>& list, size_t& base, T* item, int index) {
+    if (!Remove(list, base, item))
+        return;
+    const size_t at = static_cast<size_t>(std::clamp(index, 0, static_cast<int>(list.size())));
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), item);
+    Renumber(list, base, at);
+}
+
+template <class T>
+int Transform::SiblingOrder::IndexOf(const std::vector<T*>& list, size_t base, const T* item) {
+    const size_t at = SlotOf(item) - base;
+    if (at < list.size() && list[at] == item)
+        return static_cast<int>(at);
+    auto it = std::find(list.begin(), list.end(), item);
+    return static_cast<int>(it - list.begin());
+}
+
+template void Transform::SiblingOrder::Append(std::vector<Transform*>&, size_t&, Transform*);
+template void Transform::SiblingOrder::Append(std::vector<GameObject*>&, size_t&, GameObject*);
+template bool Transform::SiblingOrder::Remove(std::vector<Transform*>&, size_t&, Transform*);
+template bool Transform::SiblingOrder::Remove(std::vector<GameObject*>&, size_t&, GameObject*);
+template void Transform::SiblingOrder::Move(std::vector<Transform*>&, size_t&, Transform*, int);
+template void Transform::SiblingOrder::Move(std::vector<GameObject*>&, size_t&, GameObject*, int);
+template int Transform::SiblingOrder::IndexOf(const std::vector<Transform*>&, size_t,
+                                              const Transform*);
+template int Transform::SiblingOrder::IndexOf(const std::vector<GameObject*>&, size_t,
+                                              const GameObject*);
 
 void Transform::SetAsLastSibling() {
     SetSiblingIndex(1 << 30);

@@ -61,6 +61,30 @@ public:
     Transform* Find(std::string_view path) const;
     bool IsChildOf(const Transform& ancestor) const;
 
+    // Keeps the sibling positions of a child list (a transform's children
+    // or a scene's roots) so that finding, removing and moving a member
+    // costs no search: each member holds its place plus the list's base.
+    struct SiblingOrder {
+        template <class T>
+        static void Append(std::vector<T*>& list, size_t& base, T* item);
+        // Takes `item` out, keeping the order of the others; false when absent.
+        template <class T>
+        static bool Remove(std::vector<T*>& list, size_t& base, T* item);
+        // Moves `item` to `index` (clamped), keeping the order of the others.
+        template <class T>
+        static void Move(std::vector<T*>& list, size_t& base, T* item, int index);
+        template <class T>
+        static int IndexOf(const std::vector<T*>& list, size_t base, const T* item);
+
+    private:
+        static size_t& SlotOf(Transform* t) { return t->m_siblingSlot; }
+        static size_t SlotOf(const Transform* t) { return t->m_siblingSlot; }
+        static size_t& SlotOf(GameObject* g);
+        static size_t SlotOf(const GameObject* g);
+        template <class T>
+        static void Renumber(std::vector<T*>& list, size_t base, size_t from);
+    };
+
 private:
     friend class GameObject;
     friend class Engine;
@@ -69,6 +93,10 @@ private:
     Vector3 m_localScale = Vector3::One();
     Transform* m_parent = nullptr;
     std::vector<Transform*> m_children;
+    // This object's place in its parent's children (or its scene's roots),
+    // counted from that list's base, and the base of its own children.
+    size_t m_siblingSlot = 0;
+    size_t m_childBase = 0;
 };
 
 }  // namespace host

@@ -101,6 +101,24 @@ void FreeSlot(Slot& slot, std::vector<uint32_t>& free) {
     free.push_back(index);
 }
 
+// An entry of a pending list whose slot left before the step reached it.
+constexpr uint32_t kNoSlot = 0xffffffffu;
+
+template <class Slot>
+void QueuePending(std::vector<uint32_t>& pending, Slot& slot) {
+    slot.pending = true;
+    slot.pendingAt = pending.size();
+    pending.push_back(slot.index);
+}
+
+// Blanks the slot's entry in place, so the others keep their order.
+template <class Slot>
+void ClearPending(std::vector<uint32_t>& pending, Slot& slot) {
+    if (slot.pendingAt < pending.size() && pending[slot.pendingAt] == slot.index)
+        pending[slot.pendingAt] = kNoSlot;
+    slot.pending = false;
+}
+
 // Takes `slot` out of the dense list `live`, moving the last entry into its place.
 template <class Table>
 void RemoveDense(std::vector<uint32_t>& live, Table& table, size_t dense) {
@@ -334,7 +352,7 @@ void PhysicsWorld::RemoveCollider(ComponentKey, ColliderHandle handle) {
     HOST_CHECK(slot, "a Collider left a world it is not in");
     ReleaseFixture(*slot);
     if (slot->pending)
-        std::erase(m_pendingColliders, slot->index);
+        ClearPending(m_pendingColliders, *slot);
     RemoveDense(m_colliders, m_colliderSlots, slot->dense);
     FreeSlot(*slot, m_freeColliderSlots);
 }
@@ -345,8 +363,7 @@ BodyHandle PhysicsWorld::AddBody(ComponentKey, Rigidbody& body) {
     slot.component = &body;
     slot.dense = m_bodies.size();
     m_bodies.push_back(slot.index);
-    slot.pending = true;
-    m_pendingBodies.push_back(slot.index);
+    QueuePending(m_pendingBodies, slot);
     // Colliders below may belong to this body now rather than where they are.
     std::vector<Collider*> below;
     body.GetGameObject().GetComponentsInChildren(below);
@@ -362,17 +379,15 @@ void PhysicsWorld::RemoveBody(ComponentKey, BodyHandle handle) {
     HOST_CHECK(slot, "a Rigidbody left a world it is not in");
     ReleaseBody(*slot);
     if (slot->pending)
-        std::erase(m_pendingBodies, slot->index);
+        ClearPending(m_pendingBodies, *slot);
     RemoveDense(m_bodies, m_bodySlots, slot->dense);
     FreeSlot(*slot, m_freeBodySlots);
 }
 
 void PhysicsWorld::MarkPending(ColliderSlot& slot) {
     ReleaseFixture(slot);
-    if (!slot.pending) {
-        slot.pending = true;
-        m_pendingColliders.push_back(slot.index);
-    }
+    if (!slot.pending)
+        QueuePending(m_pendingColliders, slot);
 }
 
 // ---------------------------------------------------------------- the calls of the components
@@ -464,19 +479,30 @@ void PhysicsWorld::BindPending() {
         std::vector<uint32_t> bodies;
         bodies.swap(m_pendingBodies);
         for (uint32_t i : bodies) {
+            if (i == kNoSlot)
+                continue;
             BodySlot& b = m_bodySlots[i];
             b.pending = false;
             CreateBody(b);
         }
+        // The list keeps its room for the next batch.
+        bodies.clear();
+        if (m_pendingBodies.empty())
+            m_pendingBodies.swap(bodies);
     }
     if (!m_pendingColliders.empty()) {
         std::vector<uint32_t> colliders;
         colliders.swap(m_pendingColliders);
         for (uint32_t i : colliders) {
+            if (i == kNoSlot)
+                continue;
             ColliderSlot& c = m_colliderSlots[i];
             c.pending = false;
             Bind(c);  // may queue it again
         }
+        colliders.clear();
+        if (m_pendingColliders.empty())
+            m_pendingColliders.swap(colliders);
     }
 }
 
@@ -573,7 +599,25 @@ void PhysicsWorld::ApplyMass(BodySlot& slot) {
 }
 
 PhysicsWorld::BodySlot* PhysicsWorld::FindOwner(const Collider& collider) {
+    // An ancestor can own the collider only if one of the world's bodies sits
+    // on it: with few bodies, comparing against them is cheaper than asking
+    // each ancestor for its components.
+    constexpr size_t kFewBodies = 16;
+    const bool few = m_bodies.size() <= kFewBodies;
+    const GameObject* holders[kFewBodies];
+    size_t holderCount = 0;
+    if (few) {
+        for (uint32_t i : m_bodies) {
+            const BodySlot& b = m_bodySlots[i];
+            if (b.body)
+                holders[holderCount++] = &b.component->GetGameObject();
+        }
+    }
     for (const Transform* t = &collider.GetTransform(); t; t = t->Parent()) {
+        if (few && std::find(holders, holders + holderCount, &t->GetGameObject()) ==
+                       holders + holderCount) {
+            continue;
+        }
         Rigidbody* b = t->GetGameObject().GetComponent<Rigidbody>();
         if (!b)
             continue;
@@ -603,8 +647,7 @@ void PhysicsWorld::Bind(ColliderSlot& slot) {
                                "; it waits for a sane position",
                            &collider.GetGameObject());
             }
-            slot.pending = true;
-            m_pendingColliders.push_back(slot.index);
+            QueuePending(m_pendingColliders, slot);
             return;
         }
         b2BodyDef def;

@@ -147,6 +147,7 @@ private:
         b2Joint* constraint = nullptr;  // holds the frozen axes inside the solver
         std::vector<Collider*> attached;
         bool pending = false;       // waits to be created at the next step
+        size_t pendingAt = 0;       // its entry in m_pendingBodies while pending
         bool massDirty = false;     // its shapes changed since the mass was set
         bool halted = false;        // stopped for leaving the sane range
         bool flightOffset = false;  // velocity holds the half-step gravity offset
@@ -166,6 +167,7 @@ private:
         b2Body* anchor = nullptr;  // own body while it follows its transform
         BodyHandle owner;          // the body it is attached to, otherwise
         bool pending = false;      // waits to be bound at the next step
+        size_t pendingAt = 0;      // its entry in m_pendingColliders while pending
         bool rangeLogged = false;  // its transform left the sane range (logged once)
         PlanarShape builtShape;    // what the fixture was built from
         Vector2 builtOffset;       // origin of the transform in the owner body's frame
@@ -223,6 +225,8 @@ private:
     // the last one moved into a leaver's place).
     std::vector<uint32_t> m_bodies;
     std::vector<uint32_t> m_colliders;
+    // Slots waiting for the next step, in the order they were queued; a slot
+    // that leaves meanwhile leaves kNoSlot in its entry (no search, same order).
     std::vector<uint32_t> m_pendingBodies;
     std::vector<uint32_t> m_pendingColliders;
     std::vector<Ref<Component>> m_receivers;  // scratch list of a delivery

@@ -210,6 +210,34 @@ TEST_F(LifecycleTest, ComponentMayDestroyItselfInItsCreationCall) {
     engine.RunFrame(0.01f);
 }
 
+// Switching on walks the component and child lists as they stood: what an
+// enable call destroys on the way is skipped, what it adds is not walked twice.
+TEST_F(LifecycleTest, ActivationSkipsWhatAnEnableCallDestroys) {
+    class Clearer : public Component {
+    public:
+        Component* victim = nullptr;
+        GameObject* child = nullptr;
+        void OnEnable() override {
+            DestroyImmediate(victim);
+            DestroyImmediate(child);
+            GetGameObject().AddComponent<Recorder>();  // runs once, on attach
+        }
+    };
+    GameObject* p = GameObject::Create("P");
+    p->SetActive(false);
+    auto* clearer = p->AddComponent<Clearer>();
+    clearer->victim = p->AddComponent<Recorder>();
+    clearer->child = GameObject::Create("C1", &p->GetTransform());
+    clearer->child->AddComponent<Recorder>();
+    GameObject::Create("C2", &p->GetTransform())->AddComponent<Recorder>();
+    p->SetActive(true);
+    EXPECT_EQ(Take(), (Calls{"P:create", "P:enable", "C2:create", "C2:enable"}));
+    EXPECT_EQ(p->GetTransform().ChildCount(), 1);
+    p->SetActive(false);
+    EXPECT_EQ(Take(), (Calls{"P:disable", "C2:disable"}));
+    engine.RunFrame(0.01f);
+}
+
 TEST_F(LifecycleTest, ComponentAddedDuringUpdateStartsNextFrame) {
     class Spawner : public Component {
     public:

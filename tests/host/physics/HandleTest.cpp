@@ -4,8 +4,10 @@
 // contact call are programmer errors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "PhysicsTestRig.h"
 #include "support/ExpectCheck.h"
@@ -80,6 +82,38 @@ INSTANTIATE_TEST_SUITE_P(Ways, StaleHandleTest, ::testing::ValuesIn(kLeaveCases)
 
 // A body that comes back is a new entry: it falls from where it was put, and
 // its colliders are bound to it again through its new handle.
+// Colliders that leave before the step that would bind them are skipped, and
+// one that takes a freed slot meanwhile is bound once, like the others.
+TEST_F(PhysicsTest, CollidersThatLeaveBeforeTheirFirstStepAreSkipped) {
+    std::vector<GameObject*> gates;
+    for (int i = 0; i < 5; ++i) {
+        gates.push_back(Object("Gate" + std::to_string(i), {2.0f * i, 0, 0}));
+        Box(gates.back(), {1, 1, 1}, true);
+    }
+    DestroyImmediate(gates[1]);
+    gates[3]->SetActive(false);
+    GameObject* late = Object("Late", {2, 0, 0});  // takes a freed slot
+    Box(late, {1, 1, 1}, true);
+    gates[4]->SetActive(false);
+    gates[4]->SetActive(true);  // leaves and queues again, at the back
+    GameObject* probe = Object("Probe", {4, 0, 0});
+    Rigidbody* rb = Body(probe, {12, 1, 1});
+    rb->SetUseGravity(false);
+    ContactRecorder* probeLog = Record(probe);
+
+    Step();
+    std::vector<std::string> entered;
+    for (const Received& r : probeLog->calls) {
+        if (r.kind == Received::TriggerEnter)
+            entered.push_back(r.other);
+    }
+    std::sort(entered.begin(), entered.end());
+    EXPECT_EQ(entered, (std::vector<std::string>{"Gate0", "Gate2", "Gate4", "Late"}));
+    gates[3]->SetActive(true);
+    Step();
+    EXPECT_EQ(probeLog->Count(Received::TriggerEnter), 5);
+}
+
 TEST_F(PhysicsTest, ABodyEnabledAgainWorksThroughItsNewHandle) {
     GameObject* go = Object("Stone", {0, 0, 0});
     Rigidbody* rb = Body(go);
