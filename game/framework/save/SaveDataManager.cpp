@@ -110,12 +110,10 @@ void SaveDataManager::ReportWrongType(std::string_view key, std::string_view sub
 
 SaveDataManager::SaveDataManager(host::Preferences* prefs) : m_prefs(prefs) {}
 
-SaveDataManager::~SaveDataManager() {
-    // A save of these buckets still on the writer thread is finished before they go.
-    m_alive.reset();
-    if (host::Preferences* prefs = Prefs())
-        prefs->WaitForBackgroundFlush();
-}
+// A save still on the writer thread owns copies of the data; the preferences finish it
+// (they may already be gone here, so they are not touched), and m_alive tells its failure
+// report that the buckets are gone.
+SaveDataManager::~SaveDataManager() = default;
 
 void SaveDataManager::Initialise(IDelegate* del) {
     if (m_initialised) {
