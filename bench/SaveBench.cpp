@@ -130,10 +130,21 @@ void BM_SaveAllBucketsWithFlush(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveAllBucketsWithFlush)->Unit(benchmark::kMicrosecond);
 
-// What the save of a finished level costs the main thread as the game makes it: the buckets
-// encoded and the entries handed to the writer thread, then, one frame (1/60 s) later, the
-// wait for the file to be on disk before the level is announced. Only those two parts are
-// timed; BM_SaveAllBucketsWithFlush is the same save written on the main thread.
+// The earlier in-play save, kept for comparison: the changed buckets encoded, compressed and
+// set into the preferences on the calling thread, then only the file write handed over.
+void SaveEncodingHere(OBCore::SaveDataManager& store, host::Preferences& prefs) {
+    for (const auto& bucket : store.Buckets())
+        bucket->SaveToDisk();
+    prefs.FlushInBackground();
+}
+
+// What the save of a finished level costs the main thread as the game makes it: the changed
+// buckets copied and handed to the writer thread (which encodes, compresses and writes them),
+// then, one frame (1/60 s) later, the wait for the file to be on disk before the level is
+// announced. Only those two parts are timed; BM_SaveAllBucketsWithFlush is the same save
+// written on the main thread. With `encodeHere` the buckets are encoded on the main thread
+// first, as the earlier in-play save did.
+template <bool encodeHere>
 void BM_LevelSaveMainThreadCost(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     BenchStore bench;
@@ -144,7 +155,10 @@ void BM_LevelSaveMainThreadCost(benchmark::State& state) {
     for (auto _ : state) {
         TouchEveryBucket(*bench.store, ++round);
         const auto start = Clock::now();
-        bench.store->SaveInBackground();
+        if (encodeHere)
+            SaveEncodingHere(*bench.store, *bench.prefs);
+        else
+            bench.store->SaveInBackground();
         const auto posted = Clock::now();
         std::this_thread::sleep_for(std::chrono::microseconds(16667));
         const auto waitStart = Clock::now();
@@ -161,7 +175,14 @@ void BM_LevelSaveMainThreadCost(benchmark::State& state) {
     state.counters["post_us"] = n > 0 ? posting / n * 1e6 : 0;
     state.counters["wait_us"] = n > 0 ? waiting / n * 1e6 : 0;
 }
-BENCHMARK(BM_LevelSaveMainThreadCost)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelSaveMainThreadCost<false>)
+    ->Name("BM_LevelSaveMainThreadCost")
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelSaveMainThreadCost<true>)
+    ->Name("BM_LevelSaveMainThreadCostEncodingHere")
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_SaveAllBucketsToPreferences(benchmark::State& state) {
     BenchStore bench;

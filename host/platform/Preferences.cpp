@@ -598,7 +598,16 @@ std::string Preferences::GetString(std::string_view key, std::string def) const 
     return v ? *v : std::move(def);
 }
 
+bool Preferences::ForgetDeferred(std::string_view key) {
+    // The posted write may put the made text in the file: memory must differ from it.
+    if (m_deferredKeys.empty() || m_deferredKeys.erase(std::string(key)) == 0)
+        return false;
+    m_dirty = true;
+    return true;
+}
+
 void Preferences::Set(std::string_view key, Value value) {
+    ForgetDeferred(key);
     auto it = m_entries.find(key);
     if (it == m_entries.end()) {
         m_entries.emplace(std::string(key), std::move(value));
@@ -631,6 +640,7 @@ bool Preferences::HasKey(std::string_view key) const {
 }
 
 void Preferences::DeleteKey(std::string_view key) {
+    ForgetDeferred(key);
     auto it = m_entries.find(key);
     if (it == m_entries.end()) {
         return;
@@ -640,6 +650,10 @@ void Preferences::DeleteKey(std::string_view key) {
 }
 
 void Preferences::DeleteAll() {
+    if (!m_deferredKeys.empty()) {
+        m_deferredKeys.clear();
+        m_dirty = true;
+    }
     if (m_entries.empty()) {
         return;
     }
@@ -666,18 +680,28 @@ public:
         m_thread.join();
     }
 
-    void Post(fs::path file, Entries entries, bool keepBackup) {
+    // What became of one deferred entry.
+    struct Made {
+        std::string key;
+        std::optional<std::string> text;  // none: `make` failed with `error`
+        std::string error;
+        std::function<void(const std::string&)> onFailed;
+    };
+
+    void Post(fs::path file, Entries entries, bool keepBackup,
+              std::vector<DeferredString> deferred = {}) {
         {
             std::lock_guard lock(m_mutex);
-            m_job = Job{std::move(file), std::move(entries), keepBackup};
+            m_job = Job{std::move(file), std::move(entries), keepBackup, std::move(deferred)};
             m_pending = true;
         }
         m_wake.notify_all();
     }
 
     // Waits for the posted write, if any; false with `error` when it failed. `warning` gets
-    // what went wrong without stopping the write.
-    bool Wait(bool& hadJob, std::string& error, std::string& warning) {
+    // what went wrong without stopping the write; `made` the deferred entries, in the order
+    // they were posted.
+    bool Wait(bool& hadJob, std::string& error, std::string& warning, std::vector<Made>& made) {
         std::unique_lock lock(m_mutex);
         m_wake.wait(lock, [this] { return !m_pending; });
         hadJob = m_finished;
@@ -686,6 +710,8 @@ public:
         m_error.clear();
         warning = std::move(m_warning);
         m_warning.clear();
+        made = std::move(m_made);
+        m_made.clear();
         return m_ok;
     }
 
@@ -694,7 +720,27 @@ private:
         fs::path file;
         Entries entries;
         bool keepBackup = false;
+        std::vector<DeferredString> deferred;
     };
+
+    // Makes the deferred texts into the job's entries; a failed one keeps the entry's
+    // previous value.
+    static std::vector<Made> MakeDeferred(Job& job) {
+        std::vector<Made> made;
+        made.reserve(job.deferred.size());
+        for (DeferredString& entry : job.deferred) {
+            Made result{std::move(entry.key), std::nullopt, {}, std::move(entry.onFailed)};
+            if (entry.make)
+                result.text = entry.make(result.error);
+            else
+                result.error = "nothing to make the text with";
+            if (result.text)
+                job.entries.insert_or_assign(result.key, Value(*result.text));
+            made.push_back(std::move(result));
+        }
+        job.deferred.clear();
+        return made;
+    }
 
     void Run() {
         std::unique_lock lock(m_mutex);
@@ -704,10 +750,12 @@ private:
                 return;  // stopping with nothing left to write
             Job job = std::move(m_job);
             lock.unlock();
+            std::vector<Made> made = MakeDeferred(job);
             std::string error, warning;
             const bool ok =
                 WriteToDisk(job.file, Serialize(job.entries), job.keepBackup, error, warning);
             lock.lock();
+            m_made = std::move(made);
             m_ok = ok;
             m_error = std::move(error);
             m_warning = std::move(warning);
@@ -725,6 +773,7 @@ private:
     bool m_ok = true;
     std::string m_error;
     std::string m_warning;
+    std::vector<Made> m_made;
     bool m_stop = false;
     std::thread m_thread;  // last: starts once everything above is built
 };
@@ -821,16 +870,61 @@ void Preferences::FlushInBackground() {
     m_dirty = false;  // memory matches what is being written
 }
 
+void Preferences::FlushInBackground(std::vector<DeferredString> entries) {
+    WaitForBackgroundFlush();
+    if (entries.empty()) {
+        FlushInBackground();
+        return;
+    }
+    if (m_file.empty() || !m_saveBlocked.empty()) {
+        // Nothing is written: the texts are made here, into memory, as there is no write to
+        // hide them behind.
+        for (DeferredString& entry : entries) {
+            std::string error;
+            std::optional<std::string> text =
+                entry.make ? entry.make(error) : std::optional<std::string>();
+            if (text)
+                Set(entry.key, std::move(*text));
+            else if (entry.onFailed)
+                entry.onFailed(error);
+        }
+        if (m_file.empty())
+            m_dirty = false;
+        else
+            ++m_flushesFailed;  // a save that could not be made; said once, at load
+        return;
+    }
+    for (const DeferredString& entry : entries)
+        m_deferredKeys.insert(entry.key);
+    if (!m_background)
+        m_background = std::make_unique<BackgroundWrite>();
+    m_background->Post(m_file, m_entries, m_mainIsGood, std::move(entries));
+    m_dirty = false;  // memory, with the texts being made, matches what is being written
+}
+
 bool Preferences::WaitForBackgroundFlush() {
     if (!m_background) {
         return true;
     }
     bool hadJob = false;
     std::string error, warning;
-    const bool ok = m_background->Wait(hadJob, error, warning);
+    std::vector<BackgroundWrite::Made> made;
+    const bool ok = m_background->Wait(hadJob, error, warning, made);
     if (!hadJob) {
         return true;
     }
+    // The made texts become the entries' values, except where this thread changed an entry
+    // since the write was posted.
+    for (BackgroundWrite::Made& entry : made) {
+        const bool current = m_deferredKeys.erase(entry.key) > 0;
+        if (entry.text) {
+            if (current)
+                m_entries.insert_or_assign(std::move(entry.key), Value(std::move(*entry.text)));
+        } else if (entry.onFailed) {
+            entry.onFailed(entry.error);
+        }
+    }
+    m_deferredKeys.clear();
     if (!warning.empty())
         Log::Warning("Preferences: " + warning);
     if (ok) {

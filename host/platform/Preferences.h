@@ -16,11 +16,14 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <unordered_set>
 #include <variant>
 #include <vector>
 
@@ -88,6 +91,23 @@ public:
     // WaitForBackgroundFlush, or the destructor, waits for it; a failed write is logged
     // then and leaves the store dirty, so a later flush retries.
     void FlushInBackground();
+
+    // A string entry whose text is expensive to make (encoding, compression): `make` runs on
+    // the worker thread and returns the text, or none with `error` set. It must own what it
+    // reads (no references into the caller's data) and must not log.
+    struct DeferredString {
+        std::string key;
+        std::function<std::optional<std::string>(std::string& error)> make;
+        // Called on the caller's thread when the flush is waited for, if `make` failed; the
+        // entry then keeps its previous value in memory and in the file.
+        std::function<void(const std::string& error)> onFailed;
+    };
+    // As FlushInBackground, with `entries` made on the worker and written with the rest. Once
+    // the flush is waited for, each made text is the entry's value in memory too, unless the
+    // entry was set or removed since (the later change wins). Until then the entry reads as
+    // its previous value. Without a file, or while saving is blocked, the texts are made on
+    // the calling thread, into memory only.
+    void FlushInBackground(std::vector<DeferredString> entries);
     // Waits for a background flush under way; false when it failed (true when none ran).
     bool WaitForBackgroundFlush();
 
@@ -118,6 +138,8 @@ private:
     // Fills entries that had to be left out of the main file from the backup, where it has them.
     void TakeFromBackup(const std::vector<std::string>& keys, const std::filesystem::path& backup);
     void Set(std::string_view key, Value value);
+    // Drops `key` from the texts being made (this thread's change wins); true when it was one.
+    bool ForgetDeferred(std::string_view key);
     template <class T>
     const T* Find(std::string_view key) const;
 
@@ -143,6 +165,8 @@ private:
     static bool WriteToDisk(const std::filesystem::path& file, const std::string& text,
                             bool keepBackup, std::string& error, std::string& warning);
     std::unique_ptr<BackgroundWrite> m_background;  // the writer thread, once a write was posted
+    // Keys whose text the posted write is making, and not changed on this thread since.
+    std::unordered_set<std::string> m_deferredKeys;
 };
 
 // The JSON number to write for `f`: the shortest decimal that reads back as exactly `f`

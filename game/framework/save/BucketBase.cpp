@@ -86,22 +86,43 @@ void BucketBase::DeleteAll() {
     m_needsSaveToDisk = true;
 }
 
-std::optional<Hashtable> BucketBase::GetCompressedData() const {
-    std::optional<std::string> inner = JsonSerializer::JsonEncode(m_data);
+namespace {
+
+// The outer object of a stored entry for `data`, or none with `problem` set.
+std::optional<Hashtable> OuterObject(const Hashtable& data, std::string& problem) {
+    std::optional<std::string> inner = JsonSerializer::JsonEncode(data);
     if (!inner) {
-        host::Log::Error(BucketLabel(*this) + "holds a value that has no JSON form; not saved");
+        problem = "holds a value that has no JSON form";
         return std::nullopt;
     }
-    std::optional<std::string> data = Compression::CompressStringGZip(*inner);
-    if (!data) {
-        host::Log::Error(BucketLabel(*this) + "cannot compress its data; not saved");
+    std::optional<std::string> compressed = Compression::CompressStringGZip(*inner);
+    if (!compressed) {
+        problem = "cannot compress its data";
         return std::nullopt;
     }
     Hashtable outer;
-    outer.Set(std::string(KEY_VERSION), JsonValue(SAVE_VERSION));
-    outer.Set(std::string(KEY_COMPRESSED), JsonValue(true));
-    outer.Set(std::string(KEY_DATA), JsonValue(std::move(*data)));
+    outer.Set(std::string(BucketBase::KEY_VERSION), JsonValue(BucketBase::SAVE_VERSION));
+    outer.Set(std::string(BucketBase::KEY_COMPRESSED), JsonValue(true));
+    outer.Set(std::string(BucketBase::KEY_DATA), JsonValue(std::move(*compressed)));
     return outer;
+}
+
+}  // namespace
+
+std::optional<Hashtable> BucketBase::GetCompressedData() const {
+    std::string problem;
+    std::optional<Hashtable> outer = OuterObject(m_data, problem);
+    if (!outer)
+        host::Log::Error(BucketLabel(*this) + problem + "; not saved");
+    return outer;
+}
+
+std::optional<std::string> BucketBase::EncodeEntry(const Hashtable& data, std::string& problem) {
+    std::optional<Hashtable> outer = OuterObject(data, problem);
+    if (!outer)
+        return std::nullopt;
+    // The outer object holds two strings and a boolean: it always encodes.
+    return JsonSerializer::JsonEncode(*outer);
 }
 
 bool BucketBase::SaveToDisk() {
@@ -112,11 +133,12 @@ bool BucketBase::SaveToDisk() {
         host::Log::Error(BucketLabel(*this) + "no preferences to save to");
         return false;
     }
-    std::optional<Hashtable> outer = GetCompressedData();
-    if (!outer)
+    std::string problem;
+    std::optional<std::string> text = EncodeEntry(m_data, problem);
+    if (!text) {
+        host::Log::Error(BucketLabel(*this) + problem + "; not saved");
         return false;
-    // The outer object holds two strings and a boolean: it always encodes.
-    std::optional<std::string> text = JsonSerializer::JsonEncode(*outer);
+    }
     prefs->SetString(GetBucketKey(), std::move(*text));
     m_needsSaveToDisk = false;
     return true;
@@ -129,6 +151,8 @@ void BucketBase::LoadFromDisk() {
         ProcessDataFromDisk();
         return;
     }
+    // An entry still being made on the writer thread is read once it is done.
+    prefs->WaitForBackgroundFlush();
     const std::string_view key = GetBucketKey();
     const std::string text = prefs->GetString(key, "");
     std::string problem;

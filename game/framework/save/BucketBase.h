@@ -77,11 +77,22 @@ public:
     const Hashtable& GetData() const { return m_data; }
     // Whether memory holds changes that SaveToDisk has not written yet.
     bool NeedsSaveToDisk() const { return m_needsSaveToDisk; }
+    // Marks memory as holding changes to write (a save of them did not reach the entry).
+    void MarkNeedsSaveToDisk() { m_needsSaveToDisk = true; }
+    // For a save whose entry is made elsewhere: the data to encode, with the changed mark
+    // cleared (the caller marks it again when that save fails).
+    Hashtable TakeDataForSave() {
+        m_needsSaveToDisk = false;
+        return m_data;
+    }
 
     // ---- persistence
     // The outer object of the stored entry for the current data, or none when the data has no
     // JSON form or cannot be compressed (logged).
     std::optional<Hashtable> GetCompressedData() const;
+    // The stored entry's text for `data` (the outer object encoded), or none with `problem`
+    // set. Touches nothing but its argument and logs nothing, so any thread may run it.
+    static std::optional<std::string> EncodeEntry(const Hashtable& data, std::string& problem);
     // When changed, writes the entry into the preferences (not to storage: the preferences'
     // Flush does that) and clears the changed mark. True when written or nothing to write;
     // false (logged, mark kept) when the entry could not be made or there are no preferences.

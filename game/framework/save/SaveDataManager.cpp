@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -109,6 +110,9 @@ void SaveDataManager::ReportWrongType(std::string_view key, std::string_view sub
 
 SaveDataManager::SaveDataManager(host::Preferences* prefs) : m_prefs(prefs) {}
 
+// A save still on the writer thread owns copies of the data; the preferences finish it
+// (they may already be gone here, so they are not touched), and m_alive tells its failure
+// report that the buckets are gone.
 SaveDataManager::~SaveDataManager() = default;
 
 void SaveDataManager::Initialise(IDelegate* del) {
@@ -321,20 +325,49 @@ bool SaveDataManager::WriteChangedBuckets() {
 }
 
 bool SaveDataManager::Save() {
-    const bool ok = WriteChangedBuckets();
     host::Preferences* prefs = Prefs();
+    // A save still being made on the writer thread finishes first, so this one is written
+    // after it, and a bucket whose entry could not be made there is written here.
+    if (prefs)
+        prefs->WaitForBackgroundFlush();
+    const bool ok = WriteChangedBuckets();
     if (!prefs)
         return false;
     return prefs->Flush() && ok;
 }
 
 bool SaveDataManager::SaveInBackground() {
-    const bool ok = WriteChangedBuckets();
     host::Preferences* prefs = Prefs();
-    if (!prefs)
+    if (!prefs) {
+        // Each changed bucket logs that it has nowhere to go.
+        WriteChangedBuckets();
         return false;
-    prefs->FlushInBackground();
-    return ok;
+    }
+    // The previous save is collected first: its failures mark their buckets changed again,
+    // and they are taken up by this one.
+    prefs->WaitForBackgroundFlush();
+    // This frame only copies the changed buckets' values; encoding, compression and the file
+    // write run on the preferences' writer thread.
+    std::vector<host::Preferences::DeferredString> entries;
+    for (const auto& bucket : m_buckets) {
+        if (!bucket->NeedsSaveToDisk())
+            continue;
+        std::string key(bucket->GetBucketKey());
+        auto data = std::make_shared<const Hashtable>(bucket->TakeDataForSave());
+        std::weak_ptr<const bool> alive = m_alive;
+        entries.push_back(
+            {key, [data](std::string& problem) { return BucketBase::EncodeEntry(*data, problem); },
+             [this, alive, key](const std::string& problem) {
+                 host::Log::Error("SaveData: bucket \"" + key + "\": " + problem +
+                                  "; not saved (tried again at the next save)");
+                 if (alive.expired())
+                     return;
+                 if (BucketBase* bucket = FindBucketByStorageKey(key))
+                     bucket->MarkNeedsSaveToDisk();
+             }});
+    }
+    prefs->FlushInBackground(std::move(entries));
+    return true;
 }
 
 void SaveDataManager::LoadFromDisk() {

@@ -111,9 +111,13 @@ public:
     // Writes every changed bucket into the preferences, then flushes them to storage. False
     // when a bucket could not be written or the flush failed (both logged).
     bool Save();
-    // As Save, but the preferences file is written on a worker thread (see
-    // Preferences::FlushInBackground), so a save asked for in play never waits for the
-    // disk. False when a bucket could not be written; a failed file write is logged later.
+    // As Save, but only the changed buckets' values are copied on the calling thread: their
+    // entries are encoded, compressed and written to the preferences file on the preferences'
+    // writer thread (see Preferences::FlushInBackground), so a save asked for in play never
+    // waits for zlib or the disk. Saves are written in the order made. A failure there (an
+    // entry that cannot be made, a failed file write) is logged when the write is waited for
+    // (the next save, Save, or Preferences::WaitForBackgroundFlush) and the next save retries
+    // it. False when there are no preferences.
     bool SaveInBackground();
     // Reloads every bucket from the preferences (see BucketBase::LoadFromDisk).
     void LoadFromDisk();
@@ -154,6 +158,8 @@ private:
     host::Preferences* m_prefs = nullptr;
     bool m_initialised = false;
     mutable std::unordered_set<std::string> m_reportedWrongTypes;
+    // Expires with the store, so a failure collected after it is gone only logs.
+    std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true);
 };
 
 // Collection element types compiled into the store (explicit instantiations in
