@@ -16,7 +16,7 @@
 
 #include "Picture.h"
 #include "RunGatehop.h"
-#include "game/framework/save/Compression.h"
+#include "StoredBuckets.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -64,26 +64,8 @@ fs::path Presses(const fs::path& dir, const std::string& name, const std::vector
 
 constexpr const char* kGameplayBucket = "BUCKET_GAMEPLAYSUBMODULE";
 
-// The inner object of a save bucket in the preferences file.
-std::optional<json> Bucket(const json& prefs, const char* key) {
-    if (!prefs.is_object() || !prefs.contains(key) || prefs[key]["type"] != "string")
-        return std::nullopt;
-    const json entry = json::parse(prefs[key]["value"].get<std::string>(), nullptr, false);
-    if (!entry.is_object() || !entry["data"].is_string())
-        return std::nullopt;
-    std::optional<std::string> inner =
-        OBCore::Compression::DecompressStringGZip(entry["data"].get<std::string>());
-    if (!inner)
-        return std::nullopt;
-    json object = json::parse(*inner, nullptr, false);
-    return object.is_object() ? std::optional<json>(object) : std::nullopt;
-}
-
-void SetBucket(json& prefs, const char* key, const json& inner) {
-    const std::string data = *OBCore::Compression::CompressStringGZip(inner.dump());
-    prefs[key] = {{"type", "string"},
-                  {"value", R"({"version":"0.0.1.0", "compressed":true, "data":")" + data + "\"}"}};
-}
+using e2e::StoreBucket;
+using e2e::StoredBucket;
 
 // What the showcase keeps of the cosmetics, as the preferences file holds it.
 struct Kept {
@@ -101,7 +83,7 @@ std::ostream& operator<<(std::ostream& out, const Kept& k) {
 
 Kept ReadKept(const fs::path& dir) {
     Kept k;
-    const std::optional<json> bucket = Bucket(ReadJson(dir / "prefs.json"), kGameplayBucket);
+    const std::optional<json> bucket = StoredBucket(ReadJson(dir / "prefs.json"), kGameplayBucket);
     if (!bucket)
         return k;
     if ((*bucket)["unlocked_items"].is_string()) {
@@ -187,10 +169,10 @@ TEST_F(ShowcaseCosmeticsTest, DamagedCosmeticsBootWithTheirDefaultsAndTheRestSur
     json kept = ReadJson(baseline / "prefs.json");
     // Values beside the cosmetics: a sound setting in another bucket and a
     // reward-track percentage in the same one.
-    SetBucket(kept, "Audio", {{"MUSIC_ENABLED", 0}, {"SFX_ENABLED", 1}});
-    json inner = *Bucket(kept, kGameplayBucket);
+    StoreBucket(kept, "Audio", {{"MUSIC_ENABLED", 0}, {"SFX_ENABLED", 1}});
+    json inner = *StoredBucket(kept, kGameplayBucket);
     inner["progress_reward_current_progresshat_beanie"] = 75;
-    SetBucket(kept, kGameplayBucket, inner);
+    StoreBucket(kept, kGameplayBucket, inner);
 
     const Kept defaults{{"hat_none"}, "hat_none"};
     struct Case {
@@ -211,9 +193,9 @@ TEST_F(ShowcaseCosmeticsTest, DamagedCosmeticsBootWithTheirDefaultsAndTheRestSur
          false, kGameplayBucket},
         {"the unlocked list is not a list",
          [](json& p) {
-             json values = *Bucket(p, kGameplayBucket);
+             json values = *StoredBucket(p, kGameplayBucket);
              values["unlocked_items"] = "{\"savedList\": [\"hat_top\", ";
-             SetBucket(p, kGameplayBucket, values);
+             StoreBucket(p, kGameplayBucket, values);
          },
          true, "unlocked_items"},
     };
@@ -231,8 +213,9 @@ TEST_F(ShowcaseCosmeticsTest, DamagedCosmeticsBootWithTheirDefaultsAndTheRestSur
             << result.output;
         const json after = ReadJson(run / "prefs.json");
         EXPECT_EQ(ReadKept(run), defaults);
-        EXPECT_EQ(Bucket(after, "Audio"), Bucket(kept, "Audio")) << "another bucket survives";
-        const std::optional<json> bucket = Bucket(after, kGameplayBucket);
+        EXPECT_EQ(StoredBucket(after, "Audio"), StoredBucket(kept, "Audio"))
+            << "another bucket survives";
+        const std::optional<json> bucket = StoredBucket(after, kGameplayBucket);
         ASSERT_TRUE(bucket);
         EXPECT_EQ(bucket->contains("progress_reward_current_progresshat_beanie"),
                   c.percentSurvives);

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "RunGatehop.h"
-#include "game/framework/save/Compression.h"
+#include "StoredBuckets.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -52,28 +52,13 @@ fs::path Presses(const fs::path& dir, const std::string& name, const std::vector
     return file;
 }
 
-// The inner object of the game's save bucket in the preferences file.
-std::optional<json> GameplayBucket(const json& prefs) {
-    const char* key = "BUCKET_GAMEPLAYSUBMODULE";
-    if (!prefs.contains(key) || prefs[key]["type"] != "string")
-        return std::nullopt;
-    const json entry = json::parse(prefs[key]["value"].get<std::string>(), nullptr, false);
-    if (!entry.is_object() || !entry["data"].is_string())
-        return std::nullopt;
-    std::optional<std::string> inner =
-        OBCore::Compression::DecompressStringGZip(entry["data"].get<std::string>());
-    if (!inner)
-        return std::nullopt;
-    json object = json::parse(*inner, nullptr, false);
-    return object.is_object() ? std::optional<json>(object) : std::nullopt;
-}
+constexpr const char* kGameplayBucket = "BUCKET_GAMEPLAYSUBMODULE";
 
-// Replaces the game's save bucket with `inner`, compressed as the store writes it.
+std::optional<json> GameplayBucket(const json& prefs) {
+    return e2e::StoredBucket(prefs, kGameplayBucket);
+}
 void SetGameplayBucket(json& prefs, const json& inner) {
-    const std::string data = *OBCore::Compression::CompressStringGZip(inner.dump());
-    prefs["BUCKET_GAMEPLAYSUBMODULE"] = {
-        {"type", "string"},
-        {"value", R"({"version":"0.0.1.0", "compressed":true, "data":")" + data + "\"}"}};
+    e2e::StoreBucket(prefs, kGameplayBucket, inner);
 }
 
 // What the showcase keeps, as the preferences file holds it.

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "RunGatehop.h"
-#include "game/framework/save/Compression.h"
+#include "StoredBuckets.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -58,20 +58,12 @@ fs::path Presses(const fs::path& dir, const std::string& name, const std::vector
 const char* kBucket = "BUCKET_GAMEPLAYSUBMODULE";
 
 json GameplayBucket(const fs::path& dir) {
-    const json prefs = ReadJson(dir / "prefs.json");
-    if (!prefs.is_object() || !prefs.contains(kBucket))
-        return json::object();
-    const json entry = json::parse(prefs[kBucket]["value"].get<std::string>(), nullptr, false);
-    const auto inner = OBCore::Compression::DecompressStringGZip(entry["data"].get<std::string>());
-    return inner ? json::parse(*inner, nullptr, false) : json::object();
+    return e2e::StoredBucket(ReadJson(dir / "prefs.json"), kBucket).value_or(json::object());
 }
 
 void SetGameplayBucket(const fs::path& dir, const json& inner) {
     json prefs = ReadJson(dir / "prefs.json");
-    const std::string data = *OBCore::Compression::CompressStringGZip(inner.dump());
-    prefs[kBucket] = {
-        {"type", "string"},
-        {"value", R"({"version":"0.0.1.0", "compressed":true, "data":")" + data + "\"}"}};
+    e2e::StoreBucket(prefs, kBucket, inner);
     std::ofstream(dir / "prefs.json") << prefs.dump(2);
 }
 
