@@ -85,6 +85,7 @@ private:
             s_isInitialized = false;
             s_isTemporaryInstance = false;
             s_isQuitting.quitting = false;
+            s_registered = false;
         });
     }
 

@@ -29,7 +29,11 @@ void MarkAllQuitting() {
 }
 
 void ResetForNewRun() {
-    for (auto& e : Entries())
+    // The classes register again when next used, so a quit flag raised in the
+    // new run reaches only the classes that run used, as in a fresh process.
+    std::vector<Entry> entries;
+    entries.swap(Entries());
+    for (auto& e : entries)
         e.reset();
 }
 

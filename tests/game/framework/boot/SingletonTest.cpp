@@ -81,6 +81,16 @@ TEST_F(SingletonTest, NothingIsCreatedOnceTheAppQuits) {
     EXPECT_EQ(engine.LiveObjectCount(), 0);
 }
 
+TEST_F(SingletonTest, ANewRunForgetsTheClassesTheLastRunUsed) {
+    probe::Counter* c = probe::Counter::Instance();
+    game::StartNewRun();
+    engine.DestroyImmediate(&c->GetGameObject());
+    // A quit in the new run before the class is used there leaves it as a
+    // fresh process would: its instance can still be made.
+    OBCore::SingletonRegistry::MarkAllQuitting();
+    EXPECT_NE(probe::Counter::Instance(), nullptr);
+}
+
 // Reads the facade in its creation call, as the boot's scene objects do.
 class BootProbe : public host::Component {
 public:
