@@ -64,7 +64,8 @@ public:
     Window& operator=(const Window&) = delete;
 
     // Opens a resizable window of `width` x `height` points with an
-    // accelerated renderer (vsync where available; software otherwise). An
+    // accelerated renderer (vsync where available; software otherwise; GLES2
+    // without vsync when the GL driver rasterises on the CPU, see IsSoftwareGl). An
     // asked size is kept when it fits the display's usable area, else scaled
     // down, keeping its shape, to fit it; 0 x 0 picks a portrait 9:16 window
     // of 90% of the usable height. False when it cannot, with the cause in LastError().
@@ -104,6 +105,9 @@ public:
     bool VsyncActive() const { return m_vsync; }
     SDL_Renderer* Renderer() const { return m_renderer; }
 
+    // Whether a GL_RENDERER string names a driver that rasterises on the CPU (Mesa's
+    // llvmpipe, softpipe, swrast): the window then draws through GLES2 without vsync.
+    static bool IsSoftwareGl(const std::string& glRenderer);
     // Whether a display is reachable (X11 or Wayland variables, not the dummy driver).
     static bool DisplayAvailable();
     // The window size in points for `width` x `height` on a usable display area of
@@ -116,6 +120,7 @@ public:
 
 private:
     void UpdateSize();
+    void UseCpuRasteriser(const std::string& glRenderer);
     void RememberWindowed();
     void OpenController(int deviceIndex);
     void CloseController(int32_t instanceId, PointerInput& pointer);
