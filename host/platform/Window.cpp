@@ -126,17 +126,6 @@ std::string GlRendererName(SDL_Renderer* renderer) {
     const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
     return name ? std::string(reinterpret_cast<const char*>(name)) : std::string();
 }
-// The index of SDL's render driver `name`, -1 when this SDL has none.
-int RenderDriverIndex(const char* name) {
-    const int drivers = SDL_GetNumRenderDrivers();
-    for (int i = 0; i < drivers; ++i) {
-        SDL_RendererInfo info;
-        if (SDL_GetRenderDriverInfo(i, &info) == 0 && info.name &&
-            std::strcmp(info.name, name) == 0)
-            return i;
-    }
-    return -1;
-}
 }  // namespace
 
 bool Window::IsSoftwareGl(const std::string& glRenderer) {
@@ -179,11 +168,11 @@ bool Window::Open(const std::string& title, int width, int height, bool fullscre
     }
     m_renderer =
         SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (m_renderer && !SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
-        // A renderer asked for by name is left alone.
+    if (m_renderer) {
         const std::string gl = GlRendererName(m_renderer);
-        if (IsSoftwareGl(gl))
-            UseCpuRasteriser(gl);
+        m_cpuRasteriser = IsSoftwareGl(gl);
+        if (m_cpuRasteriser)
+            Log::Info("the GL driver (" + gl + ") draws on the CPU");
     }
     if (!m_renderer)
         m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
@@ -221,41 +210,6 @@ Window::~Window() {
         SDL_DestroyWindow(m_window);
     if (m_videoStarted)
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-}
-
-void Window::UseCpuRasteriser(const std::string& glRenderer) {
-    // A GL driver that rasterises on the CPU (a virtual display, a machine without a GPU)
-    // draws the same picture faster through SDL's GLES2 renderer, and a swap that waits
-    // for the display's refresh would count that wait into every frame's present and
-    // stack on the frame pacing's own (the pacing keeps the frame rate).
-    // SDL's software renderer is no way out: its triangles cost some ten times as much.
-    SDL_RendererInfo info;
-    const bool es2 =
-        SDL_GetRendererInfo(m_renderer, &info) == 0 && std::strcmp(info.name, "opengles2") == 0;
-    const int es2Index = es2 ? -1 : RenderDriverIndex("opengles2");
-    if (es2Index >= 0) {
-        SDL_DestroyRenderer(m_renderer);
-        // A driver chosen by index would otherwise draw each call at once; the hint is
-        // put back for renderers made later (headless screenshots).
-        const char* hint = SDL_GetHint(SDL_HINT_RENDER_BATCHING);
-        const std::optional<std::string> before =
-            hint ? std::optional<std::string>(hint) : std::nullopt;
-        SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-        m_renderer = SDL_CreateRenderer(m_window, es2Index, SDL_RENDERER_ACCELERATED);
-        if (before)
-            SDL_SetHint(SDL_HINT_RENDER_BATCHING, before->c_str());
-        else
-            SDL_ResetHint(SDL_HINT_RENDER_BATCHING);
-        if (!m_renderer) {
-            Log::Warning(std::string("the GLES2 renderer could not start (") + SDL_GetError() +
-                         "); the GL renderer draws");
-            m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED);
-        }
-    }
-    if (m_renderer)
-        SDL_RenderSetVSync(m_renderer, 0);
-    Log::Info("the GL driver (" + glRenderer +
-              ") draws on the CPU: the window draws without vsync, through GLES2 where it can");
 }
 
 void Window::UpdateSize() {

@@ -64,8 +64,7 @@ public:
     Window& operator=(const Window&) = delete;
 
     // Opens a resizable window of `width` x `height` points with an
-    // accelerated renderer (vsync where available; software otherwise; GLES2
-    // without vsync when the GL driver rasterises on the CPU, see IsSoftwareGl). An
+    // accelerated renderer (vsync where available; software otherwise). An
     // asked size is kept when it fits the display's usable area, else scaled
     // down, keeping its shape, to fit it; 0 x 0 picks a portrait 9:16 window
     // of 90% of the usable height. False when it cannot, with the cause in LastError().
@@ -103,10 +102,12 @@ public:
     bool Paused() const { return m_paused; }
     bool Fullscreen() const { return m_fullscreen; }
     bool VsyncActive() const { return m_vsync; }
+    // Whether the renderer's GL driver rasterises on the CPU (see IsSoftwareGl).
+    bool CpuRasteriser() const { return m_cpuRasteriser; }
     SDL_Renderer* Renderer() const { return m_renderer; }
 
     // Whether a GL_RENDERER string names a driver that rasterises on the CPU (Mesa's
-    // llvmpipe, softpipe, swrast): the window then draws through GLES2 without vsync.
+    // llvmpipe, softpipe, swrast), as on a virtual display or a machine without a GPU.
     static bool IsSoftwareGl(const std::string& glRenderer);
     // Whether a display is reachable (X11 or Wayland variables, not the dummy driver).
     static bool DisplayAvailable();
@@ -120,7 +121,6 @@ public:
 
 private:
     void UpdateSize();
-    void UseCpuRasteriser(const std::string& glRenderer);
     void RememberWindowed();
     void OpenController(int deviceIndex);
     void CloseController(int32_t instanceId, PointerInput& pointer);
@@ -140,6 +140,7 @@ private:
     WindowPlacement m_windowed;                 // the last size and position out of fullscreen
     bool m_fullscreen = false;
     bool m_vsync = false;
+    bool m_cpuRasteriser = false;
     bool m_paused = false;
     bool m_menuMode = false;
     bool m_spaceHeld = false;

@@ -1,7 +1,8 @@
-// The window's renderer on a virtual X display (Xvfb), where the GL driver
-// rasterises on the CPU: the window draws through GLES2 without vsync, and
-// the game's picture is the same, pixel for pixel within a step of rounding,
-// as the GL renderer draws it. Skipped without Xvfb.
+// The window on a virtual X display (Xvfb): the window knows that the GL
+// driver rasterises on the CPU, and a frame whose first pass clears a part of
+// the screen (drawn as a clear of the whole target in that colour, then black
+// bands beside it) shows black beside the part and the pass's colour in it,
+// also in a play area offset in a wider window. Skipped without Xvfb.
 #include <signal.h>
 #include <unistd.h>
 
@@ -17,43 +18,16 @@
 #include <thread>
 #include <vector>
 
-#include "app/GameSession.h"
 #include "e2e/RunGatehop.h"
-#include "e2e/SessionSteps.h"
-#include "game/autoplay/AutoPlayer.h"
-#include "host/core/Engine.h"
-#include "host/core/Random.h"
-#include "host/platform/PointerInput.h"
 #include "host/platform/Window.h"
-#include "host/render/FrameRenderer.h"
-#include "host/ui/DeviceScreen.h"
-#include "support/TestSupport.h"
+#include "host/render/DrawList.h"
+#include "host/render/SdlDrawer.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kWidth = 720, kHeight = 1280;
-
-// The window's picture of the session's frame as drawn now, RGBA rows from the top.
-std::vector<uint8_t> WindowPicture(host::Window& window, const host::Engine& engine) {
-    host::FrameRenderer renderer(window.Renderer());
-    renderer.Render(engine, kWidth, kHeight);
-    std::vector<uint8_t> pixels(static_cast<size_t>(kWidth) * kHeight * 4);
-    EXPECT_EQ(SDL_RenderReadPixels(window.Renderer(), nullptr, SDL_PIXELFORMAT_ABGR8888,
-                                   pixels.data(), kWidth * 4),
-              0)
-        << SDL_GetError();
-    window.Present();
-    return pixels;
-}
-
-std::string RendererName(const host::Window& window) {
-    SDL_RendererInfo info;
-    return SDL_GetRendererInfo(window.Renderer(), &info) == 0 ? info.name : "";
-}
-
-TEST(WindowRendererTest, ACpuRasteriserDrawsThroughGles2TheSamePictureAsGl) {
+TEST(WindowRendererTest, TheFirstPassClearsItsPartAndLeavesTheRestBlack) {
     if (std::system("command -v Xvfb >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "no Xvfb";
     const int number = 200 + static_cast<int>(getpid() % 100);
@@ -73,58 +47,73 @@ TEST(WindowRendererTest, ACpuRasteriserDrawsThroughGles2TheSamePictureAsGl) {
     unsetenv("SDL_VIDEODRIVER");
     setenv("DISPLAY", (":" + std::to_string(number)).c_str(), 1);
 
-    testing_support::TempDir dir;
-    host::Random::Seed(7);
-    host::DeviceScreen::SetSize(kWidth, kHeight);
-    gatehop::SessionConfig config;
-    config.dataDir = dir.Path() / "data";
-    gatehop::GameSession session(config);
-    host::Engine& engine = session.GetEngine();
-    autoplay::AutoPlayer player(engine);
-    // Into play: the backdrop, the animal, gates and hazards, the UI on top.
-    for (int frame = 1; frame <= 600; ++frame) {
-        autoplay::ApplyEvents(player.EventsFor(frame), engine.Pointer(),
-                              {static_cast<float>(kWidth), static_cast<float>(kHeight)});
-        session.Step(e2e::kFrameTime);
+    host::Window window;
+    ASSERT_TRUE(window.Open("Gatehop", 400, 300)) << window.LastError();
+    SDL_RendererInfo info;
+    ASSERT_EQ(SDL_GetRendererInfo(window.Renderer(), &info), 0);
+    if (std::strncmp(info.name, "opengl", 6) == 0) {
+        EXPECT_TRUE(window.CpuRasteriser()) << "a virtual display's GL driver draws on the CPU";
     }
+    const int width = window.Width(), height = window.Height();
+    ASSERT_EQ(width, 400);
+    ASSERT_EQ(height, 300);
 
-    host::Window chosen;
-    ASSERT_TRUE(chosen.Open("Gatehop chosen", kWidth, kHeight)) << chosen.LastError();
-    ASSERT_EQ(chosen.Width(), kWidth);
-    ASSERT_EQ(chosen.Height(), kHeight);
-    if (RendererName(chosen) != "opengles2")
-        GTEST_SKIP() << "this display's GL driver draws on a GPU, or SDL has no GLES2 renderer ("
-                     << RendererName(chosen) << ")";
-    EXPECT_FALSE(chosen.VsyncActive()) << "no swap waits for the virtual display's refresh";
-    const std::vector<uint8_t> drawn = WindowPicture(chosen, engine);
-
-    // The GL renderer, asked for by name, is what the window draws with otherwise.
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
-    host::Window gl;
-    const bool glOpened = gl.Open("Gatehop GL", kWidth, kHeight);
-    SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
-    ASSERT_TRUE(glOpened) << gl.LastError();
-    ASSERT_EQ(RendererName(gl), "opengl");
-    const std::vector<uint8_t> reference = WindowPicture(gl, engine);
-
-    ASSERT_EQ(drawn.size(), reference.size());
-    int differing = 0, maxDifference = 0;
-    for (size_t i = 0; i < drawn.size(); i += 4) {
-        int worst = 0;
-        for (size_t c = 0; c < 3; ++c)
-            worst = std::max(worst, std::abs(int(drawn[i + c]) - int(reference[i + c])));
-        differing += worst > 0 ? 1 : 0;
-        maxDifference = std::max(maxDifference, worst);
+    struct Case {
+        const char* name;
+        SDL_Rect viewport;  // the play area in the window
+        host::Rect clip;    // the first pass's part, in the play area
+        float gradient;
+    };
+    const Case cases[] = {
+        {"the whole window", {0, 0, 400, 300}, {0, 0, 400, 300}, 0},
+        {"a part inside", {0, 0, 400, 300}, {30, 40, 200, 100}, 0},
+        {"a part in an offset play area", {100, 0, 169, 300}, {1, 0, 167, 300}, 0},
+        {"a part with a gradient", {100, 0, 169, 300}, {10, 20, 100, 200}, 0.3f},
+        {"a part reaching beyond the play area", {100, 0, 169, 300}, {50, 10, 300, 100}, 0},
+    };
+    const host::Color colour{0.2f, 0.6f, 0.4f, 1};
+    const SDL_Color expected = host::ToSdlColor(colour);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host::FrameDrawing frame;
+        frame.Begin(c.viewport.w, c.viewport.h);
+        host::DrawPass& pass = frame.AddPass();
+        pass.clip = c.clip;
+        pass.clear = true;
+        pass.clearColour = colour;
+        pass.clearGradient = c.gradient;
+        frame.Finish();
+        host::SdlDrawer drawer(window.Renderer());
+        SDL_RenderSetViewport(window.Renderer(), &c.viewport);
+        drawer.Draw(frame);
+        SDL_RenderSetViewport(window.Renderer(), nullptr);
+        std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
+        ASSERT_EQ(SDL_RenderReadPixels(window.Renderer(), nullptr, SDL_PIXELFORMAT_ABGR8888,
+                                       pixels.data(), width * 4),
+                  0)
+            << SDL_GetError();
+        window.Present();
+        SDL_Rect part{c.viewport.x + static_cast<int>(c.clip.x),
+                      c.viewport.y + static_cast<int>(c.clip.y), static_cast<int>(c.clip.width),
+                      static_cast<int>(c.clip.height)};
+        SDL_IntersectRect(&part, &c.viewport, &part);
+        int wrong = 0;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const uint8_t* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
+                const SDL_Point at{x, y};
+                if (!SDL_PointInRect(&at, &part)) {
+                    wrong += (p[0] | p[1] | p[2]) != 0 ? 1 : 0;  // black beside the part
+                } else if (c.gradient == 0) {
+                    wrong += p[0] != expected.r || p[1] != expected.g || p[2] != expected.b;
+                } else if (y == part.y + part.h / 2) {
+                    // The gradient passes through the colour at half height.
+                    wrong += std::abs(p[0] - expected.r) > 2 || std::abs(p[1] - expected.g) > 2;
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0);
     }
-    EXPECT_LE(maxDifference, 1) << differing << " pixels differ";
-    // A picture, not an empty screen: many colours.
-    std::vector<uint32_t> colours;
-    for (size_t i = 0; i < drawn.size(); i += 4 * 97)
-        colours.push_back(uint32_t(drawn[i]) << 16 | uint32_t(drawn[i + 1]) << 8 | drawn[i + 2]);
-    std::sort(colours.begin(), colours.end());
-    EXPECT_GT(std::unique(colours.begin(), colours.end()) - colours.begin(), 50);
-    session.Quit();
-    host::DeviceScreen::Reset();
 }
 
 }  // namespace
