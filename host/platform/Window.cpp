@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -112,7 +113,31 @@ bool OnADisplay(Vector2 at, Vector2 size) {
     }
     return false;
 }
+// The GL_RENDERER string of `renderer`'s context, empty when it draws without GL.
+std::string GlRendererName(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name ||
+        std::strncmp(info.name, "opengl", 6) != 0 || !SDL_GL_GetCurrentContext()) {
+        return {};
+    }
+    using GetString = const unsigned char* (*)(unsigned int);
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    return name ? std::string(reinterpret_cast<const char*>(name)) : std::string();
+}
 }  // namespace
+
+bool Window::IsSoftwareGl(const std::string& glRenderer) {
+    std::string lower(glRenderer);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const char* cpu : {"llvmpipe", "softpipe", "swrast", "software rasterizer"}) {
+        if (lower.find(cpu) != std::string::npos)
+            return true;
+    }
+    return false;
+}
 
 bool Window::Open(const std::string& title, int width, int height, bool fullscreen,
                   std::optional<Vector2> position) {
@@ -143,6 +168,12 @@ bool Window::Open(const std::string& title, int width, int height, bool fullscre
     }
     m_renderer =
         SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (m_renderer) {
+        const std::string gl = GlRendererName(m_renderer);
+        m_cpuRasteriser = IsSoftwareGl(gl);
+        if (m_cpuRasteriser)
+            Log::Info("the GL driver (" + gl + ") draws on the CPU");
+    }
     if (!m_renderer)
         m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
     if (!m_renderer) {

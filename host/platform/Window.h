@@ -102,8 +102,13 @@ public:
     bool Paused() const { return m_paused; }
     bool Fullscreen() const { return m_fullscreen; }
     bool VsyncActive() const { return m_vsync; }
+    // Whether the renderer's GL driver rasterises on the CPU (see IsSoftwareGl).
+    bool CpuRasteriser() const { return m_cpuRasteriser; }
     SDL_Renderer* Renderer() const { return m_renderer; }
 
+    // Whether a GL_RENDERER string names a driver that rasterises on the CPU (Mesa's
+    // llvmpipe, softpipe, swrast), as on a virtual display or a machine without a GPU.
+    static bool IsSoftwareGl(const std::string& glRenderer);
     // Whether a display is reachable (X11 or Wayland variables, not the dummy driver).
     static bool DisplayAvailable();
     // The window size in points for `width` x `height` on a usable display area of
@@ -135,6 +140,7 @@ private:
     WindowPlacement m_windowed;                 // the last size and position out of fullscreen
     bool m_fullscreen = false;
     bool m_vsync = false;
+    bool m_cpuRasteriser = false;
     bool m_paused = false;
     bool m_menuMode = false;
     bool m_spaceHeld = false;

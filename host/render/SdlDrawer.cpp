@@ -83,6 +83,44 @@ void SdlDrawer::DropExpired() {
     }
 }
 
+bool SdlDrawer::ClearWithFirstPass(const FrameDrawing& frame) {
+    const DrawPass* first = frame.passCount > 0 ? &frame.passes[0] : nullptr;
+    SDL_Rect clip{0, 0, 0, 0};
+    if (first) {
+        clip = {static_cast<int>(first->clip.x), static_cast<int>(first->clip.y),
+                static_cast<int>(first->clip.width), static_cast<int>(first->clip.height)};
+    }
+    SDL_Rect viewport{0, 0, 0, 0};
+    SDL_RenderGetViewport(m_renderer, &viewport);
+    int width = 0, height = 0;
+    if (!first || !first->clear || clip.w <= 0 || clip.h <= 0 ||
+        SDL_GetRendererOutputSize(m_renderer, &width, &height) != 0) {
+        SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+        SDL_RenderClear(m_renderer);
+        return false;
+    }
+    // The first pass's rectangle on the target, as far as the viewport shows it.
+    SDL_Rect shown{viewport.x + clip.x, viewport.y + clip.y, clip.w, clip.h};
+    if (!SDL_IntersectRect(&shown, &viewport, &shown))
+        shown = {0, 0, 0, 0};
+    const SDL_Color c = ToSdlColor(first->clearColour);
+    SDL_SetRenderDrawColor(m_renderer, c.r, c.g, c.b, 255);
+    SDL_RenderClear(m_renderer);
+    const int right = shown.x + shown.w, bottom = shown.y + shown.h;
+    const SDL_Rect bands[4] = {{0, 0, width, shown.y},
+                               {0, bottom, width, height - bottom},
+                               {0, shown.y, shown.x, shown.h},
+                               {right, shown.y, width - right, shown.h}};
+    SDL_RenderSetViewport(m_renderer, nullptr);
+    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+    for (const SDL_Rect& band : bands) {
+        if (band.w > 0 && band.h > 0)
+            SDL_RenderFillRect(m_renderer, &band);
+    }
+    SDL_RenderSetViewport(m_renderer, &viewport);
+    return true;
+}
+
 void SdlDrawer::Draw(const FrameDrawing& frame) {
     if (!m_renderer)
         return;
@@ -93,8 +131,10 @@ void SdlDrawer::Draw(const FrameDrawing& frame) {
     m_geometryCalls = 0;
     SDL_RenderSetClipRect(m_renderer, nullptr);
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(m_renderer);
+    // The first pass's clear colour is the target's clear, and only the bands beside its
+    // rectangle are filled black: the same picture without a full-screen fill, which costs
+    // a CPU rasteriser (a virtual display's GL driver) many times a clear.
+    const bool clearsFirst = ClearWithFirstPass(frame);
     for (int i = 0; i < frame.passCount; ++i) {
         const DrawPass& pass = frame.passes[static_cast<size_t>(i)];
         SDL_Rect clip{static_cast<int>(pass.clip.x), static_cast<int>(pass.clip.y),
@@ -106,7 +146,8 @@ void SdlDrawer::Draw(const FrameDrawing& frame) {
             SDL_Color c = ToSdlColor(pass.clearColour);
             SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
             SDL_SetRenderDrawColor(m_renderer, c.r, c.g, c.b, 255);
-            SDL_RenderFillRect(m_renderer, &clip);
+            if (i > 0 || !clearsFirst)
+                SDL_RenderFillRect(m_renderer, &clip);
             if (pass.clearGradient > 0)
                 FillGradient(m_renderer, clip, pass.clearColour, pass.clearGradient);
         }

@@ -37,6 +37,9 @@ private:
     };
     SDL_Texture* TextureFor(const TexturePtr& image);
     void DropExpired();
+    // Clears the target: with the first pass's colour when it clears (true; only the rest
+    // of the target is filled black), else black.
+    bool ClearWithFirstPass(const FrameDrawing& frame);
 
     SDL_Renderer* m_renderer;
     std::unordered_map<const Texture*, Cached> m_textures;

@@ -64,4 +64,28 @@ TEST(WindowFitTest, WideSurfacesKeepACentredPortraitArea) {
     }
 }
 
+// The GL drivers that rasterise on the CPU, by their GL_RENDERER strings: a window draws
+// with the software renderer on these, and keeps the GL renderer on a GPU's.
+TEST(WindowFitTest, GlDriversThatDrawOnTheCpuAreKnownByName) {
+    struct Case {
+        const char* glRenderer;
+        bool onCpu;
+    };
+    const Case cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"LLVMPIPE (LLVM 11.0.1, 128 bits)", true},
+        {"softpipe", true},
+        {"Gallium 0.4 on softpipe", true},
+        {"Mesa DRI swrast", true},
+        {"Software Rasterizer", true},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)", false},
+        {"NVIDIA GeForce RTX 3060/PCIe/SSE2", false},
+        {"virgl (Mesa Intel(R) Xe Graphics)", false},
+        {"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(host::Window::IsSoftwareGl(c.glRenderer), c.onCpu) << '"' << c.glRenderer << '"';
+}
+
 }  // namespace
