@@ -8,6 +8,7 @@
 // Times are seconds from "now" (the end of the last frame).
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "host/core/Math.h"
@@ -97,5 +98,27 @@ host::Bounds BoxAt(const Obstacle& o, float t, const std::vector<float>& entered
 
 // Steps the flight until its first contact (or 4 s).
 FlightResult SimulateFlight(const FlightQuery& query);
+
+// Foresees many flights through one scene, differing only in the jump
+// (launch speed, launch time, time shift), with the same result as
+// SimulateFlight for each. What does not depend on the jump is worked out
+// once: path lengths, what can ever come near the animal's column and at
+// which heights, and where each hazard on a path is at each physics step.
+class FlightForesight {
+public:
+    // Keeps a reference to `query`, which must outlive it and stay as it is.
+    explicit FlightForesight(const FlightQuery& query);
+    FlightForesight(const FlightForesight&) = delete;
+    FlightForesight& operator=(const FlightForesight&) = delete;
+    ~FlightForesight();
+
+    // SimulateFlight of the query with these jump fields instead of its own.
+    FlightResult Simulate(float launchSpeed, float launchTime, float timeShift);
+
+private:
+    struct State;
+    const FlightQuery& m_query;
+    std::unique_ptr<State> m_state;
+};
 
 }  // namespace autoplay

@@ -16,13 +16,10 @@ namespace {
 constexpr int kPreferredExtraFrames = 3;
 constexpr int kSpareFrames = 2;
 
-// `q` is the planner's own copy of the query; only the jump's fields change.
-FlightOutcome Foresee(FlightQuery& q, int hold, float dt, float shift) {
-    q.launchSpeed = LaunchSpeedAfter(hold, dt);
+FlightOutcome Foresee(FlightForesight& foresight, int hold, float dt, float shift) {
     // Pressed in the next frame, held `hold` frames, released in the frame after them.
-    q.launchTime = static_cast<float>(hold + 1) * dt;
-    q.timeShift = shift;
-    return SimulateFlight(q).outcome;
+    return foresight.Simulate(LaunchSpeedAfter(hold, dt), static_cast<float>(hold + 1) * dt, shift)
+        .outcome;
 }
 
 }  // namespace
@@ -44,7 +41,7 @@ JumpPlan PlanJump(const FlightQuery& base, float dt, bool relaxed) {
         2 +
         static_cast<int>(std::ceil((Character::MAX_JUMP_VELOCITY - Character::MIN_JUMP_VELOCITY) /
                                    (dt * Character::CHARGE_RATE)));
-    FlightQuery q = base;
+    FlightForesight q(base);
     std::vector<FlightOutcome> outcome(static_cast<size_t>(full + 1), FlightOutcome::FallsBack);
     int least = 0;
     for (int n = 1; n <= full; ++n) {
