@@ -172,7 +172,10 @@ struct FlightForesight::State {
     std::vector<Shift> shifts;
     // Per flight, kept to spare the allocations.
     std::vector<float> ys, vys;
+    size_t first = 0;  // the flight's first step
     std::vector<size_t> near, nearGates;
+    std::vector<char> gateNear;  // by gate: in nearGates
+    bool mayLand = false;
     std::vector<float> entered;
 
     float StepTime(size_t j, float first, float step) {
@@ -247,16 +250,26 @@ FlightResult SimulateFlight(const FlightQuery& q) {
 }
 
 FlightResult FlightForesight::Simulate(float launchSpeed, float launchTime, float timeShift) {
+    if (!Prepare(launchSpeed, launchTime)) {
+        FlightResult result;
+        result.apexY = m_query.animalCentre.y;
+        return result;
+    }
+    return Run(timeShift);
+}
+
+bool FlightForesight::Lands(float launchSpeed, float launchTime, float timeShift) {
+    if (!Prepare(launchSpeed, launchTime) || !m_state->mayLand)
+        return false;
+    return Run(timeShift).outcome == FlightOutcome::Lands;
+}
+
+bool FlightForesight::Prepare(float launchSpeed, float launchTime) {
     const FlightQuery& q = m_query;
     State& st = *m_state;
-    FlightResult result;
-    const float x = q.animalCentre.x, z = q.animalCentre.z;
-    const host::Vector3 ext = q.animalExtents;
-    const float startBottom = q.animalCentre.y - ext.y;
-    result.apexY = q.animalCentre.y;
     // Without a step forward in time there are no steps to take.
     if (!(q.step > 0) || !std::isfinite(launchTime) || !std::isfinite(q.firstStepTime))
-        return result;
+        return false;
     auto stepTime = [&](size_t j) { return st.StepTime(j, q.firstStepTime, q.step); };
     size_t first = 0;
     while (stepTime(first) <= launchTime + 1e-5f)
@@ -264,7 +277,7 @@ FlightResult FlightForesight::Simulate(float launchSpeed, float launchTime, floa
     size_t last = first;  // one past the final step
     while (stepTime(last) < launchTime + 4.0f)
         ++last;
-    const float* times = st.stepTimes.data();
+    st.first = first;
 
     // The heights first: they decide what the flight can meet at all.
     st.ys.clear();
@@ -285,18 +298,47 @@ FlightResult FlightForesight::Simulate(float launchSpeed, float launchTime, floa
     }
     const float below = lowest - st.reachY - Tolerance(lowest);
     const float above = highest + st.reachY + Tolerance(highest);
-    st.near.clear();
-    for (size_t i = 0; i < q.obstacles.size(); ++i)
-        if (st.inColumn[i] && st.highY[i] > below && st.lowY[i] < above)
-            st.near.push_back(i);
-    // Gates the flight can enter: armed ones that reach its heights.
+    // Gates the flight can enter: armed ones that reach its column and heights.
+    const float halfWidth = Inflated(q.animalCentre, q.animalExtents, 0.0f).extents.x;
+    const float left = q.animalCentre.x - halfWidth - Tolerance(q.animalCentre.x);
+    const float right = q.animalCentre.x + halfWidth + Tolerance(q.animalCentre.x);
     st.nearGates.clear();
+    st.gateNear.assign(q.gates.size(), 0);
     for (size_t i = 0; i < q.gates.size(); ++i) {
-        const host::Bounds& v = q.gates[i].volume;
-        if (q.gates[i].armed && v.Max().y + Tolerance(v.Max().y) > below &&
-            v.Min().y - Tolerance(v.Min().y) < above)
+        const host::Vector3 lo = q.gates[i].volume.Min(), hi = q.gates[i].volume.Max();
+        if (q.gates[i].armed && hi.y + Tolerance(hi.y) > below && lo.y - Tolerance(lo.y) < above &&
+            hi.x + Tolerance(hi.x) > left && lo.x - Tolerance(lo.x) < right) {
             st.nearGates.push_back(i);
+            st.gateNear[i] = 1;
+        }
     }
+    // Landing takes a door of the target whose trigger the flight can enter.
+    st.mayLand = false;
+    st.near.clear();
+    for (size_t i = 0; i < q.obstacles.size(); ++i) {
+        if (!st.inColumn[i] || !(st.highY[i] > below) || !(st.lowY[i] < above))
+            continue;
+        st.near.push_back(i);
+        const Obstacle& o = q.obstacles[i];
+        const int gate = o.door.gate;
+        if (o.motion == Obstacle::Motion::Door && gate >= 0 &&
+            static_cast<size_t>(gate) < q.gates.size() && st.gateNear[static_cast<size_t>(gate)] &&
+            q.gates[static_cast<size_t>(gate)].target)
+            st.mayLand = true;
+    }
+    return true;
+}
+
+FlightResult FlightForesight::Run(float timeShift) {
+    const FlightQuery& q = m_query;
+    State& st = *m_state;
+    FlightResult result;
+    const float x = q.animalCentre.x, z = q.animalCentre.z;
+    const host::Vector3 ext = q.animalExtents;
+    const float startBottom = q.animalCentre.y - ext.y;
+    result.apexY = q.animalCentre.y;
+    const size_t first = st.first;
+    const float* times = st.stepTimes.data();
 
     State::Shift& shift = st.ShiftFor(timeShift);
     st.entered.assign(q.gates.size(), -1.0f);

@@ -114,9 +114,16 @@ public:
 
     // SimulateFlight of the query with these jump fields instead of its own.
     FlightResult Simulate(float launchSpeed, float launchTime, float timeShift);
+    // Whether that flight's outcome is Lands; a flight that cannot reach a door
+    // of the target is ruled out without stepping it.
+    bool Lands(float launchSpeed, float launchTime, float timeShift);
 
 private:
     struct State;
+    // Steps the heights and picks what the flight can meet; false: it takes no step.
+    bool Prepare(float launchSpeed, float launchTime);
+    // Steps the prepared flight against what it can meet.
+    FlightResult Run(float timeShift);
     const FlightQuery& m_query;
     std::unique_ptr<State> m_state;
 };
