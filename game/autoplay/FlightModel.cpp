@@ -178,10 +178,12 @@ struct FlightForesight::State {
     bool mayLand = false;
     std::vector<float> entered;
 
-    float StepTime(size_t j, float first, float step) {
-        while (stepTimes.size() <= j)
-            stepTimes.push_back(stepTimes.empty() ? first : stepTimes.back() + step);
-        return stepTimes[j];
+    // Makes the step times reach past `t`.
+    void Cover(float t, float first, float step) {
+        if (stepTimes.empty())
+            stepTimes.push_back(first);
+        while (!(stepTimes.back() > t))
+            stepTimes.push_back(stepTimes.back() + step);
     }
     Shift& ShiftFor(float shift) {
         for (Shift& s : shifts)
@@ -270,13 +272,15 @@ bool FlightForesight::Prepare(float launchSpeed, float launchTime) {
     // Without a step forward in time there are no steps to take.
     if (!(q.step > 0) || !std::isfinite(launchTime) || !std::isfinite(q.firstStepTime))
         return false;
-    auto stepTime = [&](size_t j) { return st.StepTime(j, q.firstStepTime, q.step); };
-    size_t first = 0;
-    while (stepTime(first) <= launchTime + 1e-5f)
-        ++first;
-    size_t last = first;  // one past the final step
-    while (stepTime(last) < launchTime + 4.0f)
-        ++last;
+    // The step times rise, so the flight's first and last steps can be looked up.
+    const float from = launchTime + 1e-5f, until = launchTime + 4.0f;
+    st.Cover(std::max(from, until), q.firstStepTime, q.step);
+    const auto begin = st.stepTimes.begin();
+    const size_t first =
+        static_cast<size_t>(std::upper_bound(begin, st.stepTimes.end(), from) - begin);
+    // One past the final step.
+    const size_t last = std::max(
+        first, static_cast<size_t>(std::lower_bound(begin, st.stepTimes.end(), until) - begin));
     st.first = first;
 
     // The heights first: they decide what the flight can meet at all.
