@@ -112,11 +112,14 @@ const SceneWatch::ColliderRole& SceneWatch::RoleOf(const host::Collider& collide
 }
 
 // The solid colliders of a gate's or decoy's doors (its trigger and the flag's are not).
+bool SceneWatch::IsDoor(const host::Collider& c, const host::Component& owner) {
+    return !c.IsTrigger() && &c.GetGameObject() != &owner.GetGameObject() && c.IsActiveAndEnabled();
+}
+
 std::vector<host::Collider*> SceneWatch::DoorColliders(const host::Component& owner) const {
     std::vector<host::Collider*> doors;
     for (host::Collider* c : HeldBy(owner).below)
-        if (!c->IsTrigger() && &c->GetGameObject() != &owner.GetGameObject() &&
-            c->IsActiveAndEnabled())
+        if (IsDoor(*c, owner))
             doors.push_back(c);
     return doors;
 }
@@ -130,8 +133,9 @@ host::Collider* SceneWatch::TriggerOf(const host::Component& owner) const {
 
 // The left door's object: the door left of the gate's centre.
 const host::GameObject* SceneWatch::LeftDoor(const Gate& gate) const {
-    for (host::Collider* c : DoorColliders(gate))
-        if (c->GetTransform().Position().x < gate.GetTransform().Position().x)
+    const float centreX = gate.GetTransform().Position().x;
+    for (host::Collider* c : HeldBy(gate).below)
+        if (IsDoor(*c, gate) && c->GetTransform().Position().x < centreX)
             return &c->GetGameObject();
     return nullptr;
 }

@@ -83,6 +83,7 @@ private:
     void ForgetIfRestructured() const;
     const Held& HeldBy(const host::Component& owner) const;
     const ColliderRole& RoleOf(const host::Collider& collider) const;
+    static bool IsDoor(const host::Collider& collider, const host::Component& owner);
     std::vector<host::Collider*> DoorColliders(const host::Component& owner) const;
     host::Collider* TriggerOf(const host::Component& owner) const;
     const host::GameObject* LeftDoor(const Gate& gate) const;
