@@ -1,7 +1,7 @@
 // Mixing cost: the game's three looping stereo music layers and five of its
 // effects, each on its own source and group, mixed into one second of
 // 44.1 kHz stereo per iteration. The budget is 2% of a core: under 20 ms per
-// second of output.
+// second of output. Also the same second unheard, as a headless run has it.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -14,9 +14,9 @@
 
 namespace {
 
-void BM_MixOneSecondOfEightSources(benchmark::State& state) {
-    host::Engine engine(host::EngineConfig{}.WithAudio({host::AudioOutput::Offline, 0.0}));
-    host::AudioSystem& audio = *engine.Audio();
+// The game's own clips on eight looping sources, each on its own group; false
+// (the benchmark skipped) when a rendered clip is missing.
+bool PlayEightSources(benchmark::State& state) {
     auto mixer = host::AudioMixer::Create("bench");
     std::vector<std::shared_ptr<host::AudioMixerGroup>> groups;
     for (const char* name : {"Music", "SFX", "Music2", "Music3", "Jump", "Misc", "Fireworks"})
@@ -29,8 +29,7 @@ void BM_MixOneSecondOfEightSources(benchmark::State& state) {
         source->SetLoop(true);  // keep every source sounding for the whole run
         source->Play();
     };
-    // The game's own clips: the three music layers and five effects, two of
-    // them pitched so they are resampled.
+    // The three music layers and five effects, two of them pitched so they are resampled.
     struct Entry {
         const char* clip;
         size_t group;
@@ -43,10 +42,18 @@ void BM_MixOneSecondOfEightSources(benchmark::State& state) {
         host::AudioClipPtr clip = host::AudioClip::LoadGenerated(e.clip);
         if (!clip) {
             state.SkipWithError("a rendered clip is missing: build the gatehop_audio target");
-            return;
+            return false;
         }
         play(std::move(clip), e.group, e.pitch);
     }
+    return true;
+}
+
+void BM_MixOneSecondOfEightSources(benchmark::State& state) {
+    host::Engine engine(host::EngineConfig{}.WithAudio({host::AudioOutput::Offline, 0.0}));
+    host::AudioSystem& audio = *engine.Audio();
+    if (!PlayEightSources(state))
+        return;
     std::vector<float> out(static_cast<size_t>(host::AudioSystem::kSampleRate) * 2);
     double seconds = 0;
     for (auto _ : state) {
@@ -60,5 +67,23 @@ void BM_MixOneSecondOfEightSources(benchmark::State& state) {
     state.counters["core_percent"] = 100.0 * seconds / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_MixOneSecondOfEightSources)->Unit(benchmark::kMillisecond);
+
+// The same sources over one second of headless frames whose output nobody
+// hears, keeps or measures: the voices move on without being mixed. The
+// figure is the whole frame loop's share of one core.
+void BM_UnheardSecondOfEightSources(benchmark::State& state) {
+    host::Engine engine(host::EngineConfig{}.WithAudio({host::AudioOutput::Offline, 0.0, false}));
+    if (!PlayEightSources(state))
+        return;
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int frame = 0; frame < 60; ++frame)
+            engine.RunFrame(1.0f / 60.0f);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    state.counters["core_percent"] = 100.0 * seconds / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_UnheardSecondOfEightSources)->Unit(benchmark::kMillisecond);
 
 }  // namespace

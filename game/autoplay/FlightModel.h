@@ -8,6 +8,7 @@
 // Times are seconds from "now" (the end of the last frame).
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "host/core/Math.h"
@@ -97,5 +98,34 @@ host::Bounds BoxAt(const Obstacle& o, float t, const std::vector<float>& entered
 
 // Steps the flight until its first contact (or 4 s).
 FlightResult SimulateFlight(const FlightQuery& query);
+
+// Foresees many flights through one scene, differing only in the jump
+// (launch speed, launch time, time shift), with the same result as
+// SimulateFlight for each. What does not depend on the jump is worked out
+// once: path lengths, what can ever come near the animal's column and at
+// which heights, and where each hazard on a path is at each physics step.
+class FlightForesight {
+public:
+    // Keeps a reference to `query`, which must outlive it and stay as it is.
+    explicit FlightForesight(const FlightQuery& query);
+    FlightForesight(const FlightForesight&) = delete;
+    FlightForesight& operator=(const FlightForesight&) = delete;
+    ~FlightForesight();
+
+    // SimulateFlight of the query with these jump fields instead of its own.
+    FlightResult Simulate(float launchSpeed, float launchTime, float timeShift);
+    // Whether that flight's outcome is Lands; a flight that cannot reach a door
+    // of the target is ruled out without stepping it.
+    bool Lands(float launchSpeed, float launchTime, float timeShift);
+
+private:
+    struct State;
+    // Steps the heights and picks what the flight can meet; false: it takes no step.
+    bool Prepare(float launchSpeed, float launchTime);
+    // Steps the prepared flight against what it can meet.
+    FlightResult Run(float timeShift);
+    const FlightQuery& m_query;
+    std::unique_ptr<State> m_state;
+};
 
 }  // namespace autoplay

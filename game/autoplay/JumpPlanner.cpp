@@ -16,13 +16,10 @@ namespace {
 constexpr int kPreferredExtraFrames = 3;
 constexpr int kSpareFrames = 2;
 
-// `q` is the planner's own copy of the query; only the jump's fields change.
-FlightOutcome Foresee(FlightQuery& q, int hold, float dt, float shift) {
-    q.launchSpeed = LaunchSpeedAfter(hold, dt);
+// Whether a press held `hold` frames lands on the target.
+bool Foresee(FlightForesight& foresight, int hold, float dt, float shift) {
     // Pressed in the next frame, held `hold` frames, released in the frame after them.
-    q.launchTime = static_cast<float>(hold + 1) * dt;
-    q.timeShift = shift;
-    return SimulateFlight(q).outcome;
+    return foresight.Lands(LaunchSpeedAfter(hold, dt), static_cast<float>(hold + 1) * dt, shift);
 }
 
 }  // namespace
@@ -44,19 +41,19 @@ JumpPlan PlanJump(const FlightQuery& base, float dt, bool relaxed) {
         2 +
         static_cast<int>(std::ceil((Character::MAX_JUMP_VELOCITY - Character::MIN_JUMP_VELOCITY) /
                                    (dt * Character::CHARGE_RATE)));
-    FlightQuery q = base;
-    std::vector<FlightOutcome> outcome(static_cast<size_t>(full + 1), FlightOutcome::FallsBack);
+    FlightForesight q(base);
+    std::vector<char> landing(static_cast<size_t>(full + 1), 0);
     int least = 0;
     for (int n = 1; n <= full; ++n) {
-        outcome[static_cast<size_t>(n)] = Foresee(q, n, dt, 0);
-        if (!least && outcome[static_cast<size_t>(n)] == FlightOutcome::Lands)
+        landing[static_cast<size_t>(n)] = Foresee(q, n, dt, 0);
+        if (!least && landing[static_cast<size_t>(n)])
             least = n;
     }
     if (!least)
         return plan;
     auto lands = [&](int n) {
         n = std::clamp(n, 1, full);
-        return outcome[static_cast<size_t>(n)] == FlightOutcome::Lands;
+        return landing[static_cast<size_t>(n)] != 0;
     };
     std::vector<int> order;
     for (int n = least; n <= full; ++n)
@@ -68,9 +65,8 @@ JumpPlan PlanJump(const FlightQuery& base, float dt, bool relaxed) {
     });
     for (int n : order) {
         const bool roomy = (n - kSpareFrames >= 1 && lands(n - kSpareFrames)) &&
-                           lands(n + kSpareFrames) &&
-                           Foresee(q, n, dt, dt) == FlightOutcome::Lands &&
-                           Foresee(q, n, dt, -dt) == FlightOutcome::Lands;
+                           lands(n + kSpareFrames) && Foresee(q, n, dt, dt) &&
+                           Foresee(q, n, dt, -dt);
         if (roomy || relaxed) {
             plan.holdFrames = n;
             plan.launchSpeed = LaunchSpeedAfter(n, dt);

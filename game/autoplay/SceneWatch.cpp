@@ -52,20 +52,50 @@ void SceneWatch::ForgetIfRestructured() const {
     const uint64_t version = m_engine.StructureVersion();
     if (m_gathered && version == m_structureVersion)
         return;
-    m_held.clear();
     m_roles.clear();
+    // What a gate holds is checked against its subtree when next asked; owners
+    // not asked for a while are gone or out of play.
+    const int64_t frame = m_engine.GetTime().frameCount;
+    std::erase_if(m_held, [frame](const auto& e) { return e.second.usedFrame + 120 < frame; });
     m_structureVersion = version;
     m_gathered = true;
 }
 
+namespace {
+
+// Every component of `go`'s subtree, depth-first as the hierarchy lists them,
+// by instance id (negated once destroyed): the same list means the same
+// colliders gathered in the same order.
+void ListSubtree(const host::GameObject& go, std::vector<int64_t>& out) {
+    out.push_back(go.GetInstanceID());
+    for (const auto& c : go.Components())
+        out.push_back(c->IsAlive() ? c->GetInstanceID() : -c->GetInstanceID());
+    for (const host::Transform* child : go.GetTransform().Children())
+        ListSubtree(child->GetGameObject(), out);
+}
+
+}  // namespace
+
 const SceneWatch::Held& SceneWatch::HeldBy(const host::Component& owner) const {
     ForgetIfRestructured();
     auto [it, fresh] = m_held.try_emplace(owner.GetInstanceID());
-    if (fresh) {
-        owner.GetGameObject().GetComponentsInChildren(it->second.below, true);
-        owner.GetGameObject().GetComponents(it->second.own);
-    }
-    return it->second;
+    Held& held = it->second;
+    held.usedFrame = m_engine.GetTime().frameCount;
+    if (!fresh && held.version == m_structureVersion)
+        return held;
+    // Something was made, destroyed or moved somewhere: gather again only if it
+    // was under this owner.
+    m_subtree.clear();
+    ListSubtree(owner.GetGameObject(), m_subtree);
+    held.version = m_structureVersion;
+    if (!fresh && m_subtree == held.subtree)
+        return held;
+    held.subtree.swap(m_subtree);
+    held.below.clear();
+    held.own.clear();
+    owner.GetGameObject().GetComponentsInChildren(held.below, true);
+    owner.GetGameObject().GetComponents(held.own);
+    return held;
 }
 
 const SceneWatch::ColliderRole& SceneWatch::RoleOf(const host::Collider& collider) const {
@@ -82,11 +112,14 @@ const SceneWatch::ColliderRole& SceneWatch::RoleOf(const host::Collider& collide
 }
 
 // The solid colliders of a gate's or decoy's doors (its trigger and the flag's are not).
+bool SceneWatch::IsDoor(const host::Collider& c, const host::Component& owner) {
+    return !c.IsTrigger() && &c.GetGameObject() != &owner.GetGameObject() && c.IsActiveAndEnabled();
+}
+
 std::vector<host::Collider*> SceneWatch::DoorColliders(const host::Component& owner) const {
     std::vector<host::Collider*> doors;
     for (host::Collider* c : HeldBy(owner).below)
-        if (!c->IsTrigger() && &c->GetGameObject() != &owner.GetGameObject() &&
-            c->IsActiveAndEnabled())
+        if (IsDoor(*c, owner))
             doors.push_back(c);
     return doors;
 }
@@ -100,8 +133,9 @@ host::Collider* SceneWatch::TriggerOf(const host::Component& owner) const {
 
 // The left door's object: the door left of the gate's centre.
 const host::GameObject* SceneWatch::LeftDoor(const Gate& gate) const {
-    for (host::Collider* c : DoorColliders(gate))
-        if (c->GetTransform().Position().x < gate.GetTransform().Position().x)
+    const float centreX = gate.GetTransform().Position().x;
+    for (host::Collider* c : HeldBy(gate).below)
+        if (IsDoor(*c, gate) && c->GetTransform().Position().x < centreX)
             return &c->GetGameObject();
     return nullptr;
 }

@@ -68,6 +68,9 @@ private:
     struct Held {
         std::vector<host::Collider*> below;
         std::vector<host::Collider*> own;
+        std::vector<int64_t> subtree;  // what the lists were gathered from
+        uint64_t version = 0;          // the structure version they were last checked at
+        int64_t usedFrame = 0;
     };
     // How a collider counts in a query, from its object and its ancestors.
     struct ColliderRole {
@@ -75,10 +78,12 @@ private:
         bool hazard = false;
         host::PathFollower* follower = nullptr;  // the path it runs along
     };
-    // Both are gathered once and kept until the scene's structure changes.
+    // Both are gathered once and kept until the scene's structure changes
+    // (what an owner holds: until its own subtree changes).
     void ForgetIfRestructured() const;
     const Held& HeldBy(const host::Component& owner) const;
     const ColliderRole& RoleOf(const host::Collider& collider) const;
+    static bool IsDoor(const host::Collider& collider, const host::Component& owner);
     std::vector<host::Collider*> DoorColliders(const host::Component& owner) const;
     host::Collider* TriggerOf(const host::Component& owner) const;
     const host::GameObject* LeftDoor(const Gate& gate) const;
@@ -98,6 +103,7 @@ private:
     mutable uint64_t m_structureVersion = 0;
     mutable bool m_gathered = false;
     mutable std::unordered_map<int64_t, Held> m_held;
+    mutable std::vector<int64_t> m_subtree;  // scratch for HeldBy
     mutable std::unordered_map<int64_t, ColliderRole> m_roles;
 };
 

@@ -65,6 +65,38 @@ void MixVoice(AudioSource::Voice& v, const S* data, double step, bool loop, floa
     v.position = pos;
 }
 
+// Moves a voice on by `frames` output frames exactly as MixVoice does, without
+// reading or adding a sample: the same start delay, positions, loops and end.
+void SkipVoice(AudioSource::Voice& v, double step, bool loop, int frames) {
+    const int64_t len = v.clip->Samples();
+    int i = 0;
+    if (v.delay > 0) {
+        const uint64_t wait = std::min<uint64_t>(v.delay, static_cast<uint64_t>(frames));
+        v.delay -= wait;
+        i = static_cast<int>(wait);
+    }
+    double pos = v.position;
+    // Whole steps from a whole position add up exactly, so they can be taken at once
+    // while every position stays short of the end.
+    const double remaining = static_cast<double>(frames - i);
+    if (step == 1.0 && pos == std::floor(pos) && pos >= 0 &&
+        pos + remaining - 1.0 < static_cast<double>(len)) {
+        v.position = pos + remaining;
+        return;
+    }
+    for (; i < frames; ++i) {
+        if (pos >= static_cast<double>(len)) {
+            if (!loop || len == 0) {
+                v.active = false;
+                break;
+            }
+            pos = std::fmod(pos, static_cast<double>(len));
+        }
+        pos += step;
+    }
+    v.position = pos;
+}
+
 }  // namespace
 
 AudioSystem::AudioSystem(Engine& engine, AudioConfig config) : m_engine(engine), m_config(config) {
@@ -138,8 +170,7 @@ void AudioSystem::MixInto(std::span<float> out) {
     m_mixedFrames += total;
 }
 
-void AudioSystem::MixBlock(float* out, int frames) {
-    std::fill(out, out + frames * kChannels, 0.0f);
+void AudioSystem::AdvanceMixers(int frames, bool mixing) {
     std::erase_if(m_mixers, [](const MixerState& s) { return s.mixer.expired(); });
 
     // Each group ramps from the gain it ended the last block with to its level
@@ -148,17 +179,24 @@ void AudioSystem::MixBlock(float* out, int frames) {
         auto mixer = s.mixer.lock();
         const auto& groups = mixer->Groups();
         const size_t n = groups.size();
-        s.buses.resize(n);
-        s.used.assign(n, false);
         for (size_t g = s.gain.size(); g < n; ++g)
             s.gain.push_back(DecibelsToGain(groups[g]->VolumeDb()));
-        for (auto& bus : s.buses)
-            bus.assign(static_cast<size_t>(frames) * kChannels, 0.0f);
+        if (mixing) {
+            s.buses.resize(n);
+            s.used.assign(n, false);
+            for (auto& bus : s.buses)
+                bus.assign(static_cast<size_t>(frames) * kChannels, 0.0f);
+        }
         s.startGain = s.gain;
         mixer->Advance(static_cast<double>(frames) / kSampleRate);
         for (size_t g = 0; g < n; ++g)
             s.gain[g] = DecibelsToGain(groups[g]->VolumeDb());
     }
+}
+
+void AudioSystem::MixBlock(float* out, int frames) {
+    std::fill(out, out + frames * kChannels, 0.0f);
+    AdvanceMixers(frames, true);
 
     for (AudioSource* source : m_sources) {
         if (source->m_paused || (!source->m_main.active && source->m_oneShots.empty()))
@@ -196,6 +234,40 @@ void AudioSystem::MixSource(AudioSource& source, float* bus, int frames) {
     for (AudioSource::Voice& v : source.m_oneShots)
         mixVoice(v, false, source.m_volume * v.scale);
     std::erase_if(source.m_oneShots, [](const AudioSource::Voice& v) { return !v.active; });
+}
+
+void AudioSystem::SkipBlock(int frames) {
+    AdvanceMixers(frames, false);
+    for (AudioSource* source : m_sources) {
+        if (source->m_paused || (!source->m_main.active && source->m_oneShots.empty()))
+            continue;
+        // Mixing would start tracking the source's mixer here.
+        if (source->m_group)
+            if (auto mixer = source->m_group->Mixer())
+                StateFor(mixer);
+        auto skip = [&](AudioSource::Voice& v, bool loop, float target) {
+            const double step =
+                static_cast<double>(source->m_pitch) * v.clip->Frequency() / kSampleRate;
+            SkipVoice(v, step, loop, frames);
+            v.lastGain = target;
+        };
+        if (source->m_main.active)
+            skip(source->m_main, source->m_loop, source->m_volume);
+        for (AudioSource::Voice& v : source->m_oneShots)
+            skip(v, false, source->m_volume * v.scale);
+        std::erase_if(source->m_oneShots, [](const AudioSource::Voice& v) { return !v.active; });
+    }
+}
+
+bool AudioSystem::OutputUnused() const {
+    if (m_device || IsRecording() || Metering())
+        return false;
+    if (m_config.output != AudioOutput::Offline)
+        return true;  // silent for want of a device
+    // Offline: unused once nothing more is kept (and the warning that it is full was given).
+    const size_t keep =
+        static_cast<size_t>(std::max(0.0, m_config.offlineKeepSeconds) * kSampleRate) * kChannels;
+    return m_offline.size() >= keep && (keep == 0 || m_offlineFullWarned);
 }
 
 void AudioSystem::FoldMixer(MixerState& s, float* out, int frames) {
@@ -260,7 +332,13 @@ void AudioSystem::OnFrameEnd() {
         return;
     CheckDevice();
     const int frames = FramesForThisFrame();
-    if (frames > 0) {
+    if (frames > 0 && OutputUnused()) {
+        // Nobody hears, keeps or measures the output: every voice and mixer moves
+        // on as mixing would move it, without the samples.
+        for (int done = 0; done < frames; done += kBlockFrames)
+            SkipBlock(std::min(kBlockFrames, frames - done));
+        m_mixedFrames += frames;
+    } else if (frames > 0) {
         m_block.resize(static_cast<size_t>(frames) * kChannels);
         MixInto(m_block);
         Deliver(m_block);

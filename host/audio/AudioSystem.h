@@ -17,6 +17,9 @@
 //            fraction carried over: 735 samples a frame at 1/60 s), so a headless
 //            run gives the same samples every time. The output is kept for
 //            reading (OfflineOutput) up to a configured length.
+// When nothing hears, keeps, records or meters the output (offline with nothing
+// more to keep, or silent for want of a device), the frame loop moves every
+// voice and mixer on exactly as mixing would, without computing the samples.
 // In both, the mixed output can be recorded to a WAV file. Time in the mixer
 // (start delays, snapshot transitions) is counted in output samples, so it
 // does not follow the game's time scale.
@@ -128,7 +131,10 @@ private:
     void Unregister(AudioSource& source);
     MixerState* StateFor(const std::shared_ptr<AudioMixer>& mixer);
     float* BusFor(const AudioSource& source, float* direct);
+    void AdvanceMixers(int frames, bool mixing);
     void MixBlock(float* out, int frames);
+    void SkipBlock(int frames);
+    bool OutputUnused() const;
     void MixSource(AudioSource& source, float* bus, int frames);
     void FoldMixer(MixerState& state, float* out, int frames);
     int FramesForThisFrame();

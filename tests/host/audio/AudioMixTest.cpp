@@ -3,7 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "host/core/Log.h"
 #include "tests/host/audio/AudioTestRig.h"
@@ -448,6 +452,89 @@ TEST(AudioMixTest, DisabledSourcesStopAndRefuseToPlay) {
     EXPECT_FALSE(source->IsPlaying());
     EXPECT_EQ(log.Count(LogLevel::Warning, "disabled"), 1);
     EXPECT_EQ(rig.RmsOfNextFrames(3), 0.0f);
+}
+
+// A clip whose samples rise in a saw, so where a voice reads shows in the output.
+AudioClipPtr Saw(int frames, int rate, int channels) {
+    std::vector<float> samples(static_cast<size_t>(frames * channels));
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<float>(i % 97) / 97.0f - 0.5f;
+    return AudioClip::Create("saw", channels, rate, std::move(samples));
+}
+
+std::vector<char> FileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Voices at whole and fractional steps, loops, a start delay, one-shots, a
+// temporary source, a pause and a snapshot transition; a recording starts late.
+// Returns what the game can see of the voices frame by frame.
+std::vector<int64_t> PlayScene(Rig& rig, const std::filesystem::path& recording) {
+    std::vector<int64_t> seen;
+    AudioSource* music = rig.Source("Music");
+    music->SetClip(Saw(1000, 44100, 1));
+    music->SetLoop(true);
+    music->Play();
+    AudioSource* pitched = rig.Source("SFX");
+    pitched->SetClip(Saw(3000, 48000, 2));
+    pitched->SetLoop(true);
+    pitched->SetPitch(1.37f);
+    pitched->Play();
+    pitched->SetTime(0.0123f);
+    AudioSource* late = rig.Source();
+    late->SetClip(Saw(5000, 22050, 1));
+    late->Play(8000);
+    for (int frame = 1; frame <= 40; ++frame) {
+        if (frame == 3 || frame == 7)
+            pitched->PlayOneShot(Saw(900 * frame, 32000, 1), 0.5f);
+        if (frame == 4)
+            rig.Snapshot("quiet", 0.3f);
+        if (frame == 5)
+            AudioSource::PlayClipAtPoint(Saw(2000, 44100, 1), {}, 0.7f, rig.Group("Misc"));
+        if (frame == 10)
+            late->Pause();
+        if (frame == 14)
+            late->UnPause();
+        if (frame == 25) {
+            EXPECT_TRUE(rig.audio.StartRecording(recording));
+        }
+        rig.Frames(1);
+        for (const AudioSource* s : {music, pitched, late})
+            seen.insert(seen.end(), {s->TimeSamples(), s->IsPlaying(), s->OneShotCount()});
+        seen.push_back(rig.engine.LiveObjectCount());
+        seen.push_back(rig.audio.MixedFrames());
+    }
+    EXPECT_TRUE(rig.audio.StopRecording());
+    return seen;
+}
+
+TEST(AudioMixTest, UnheardOutputMovesVoicesOnAsMixingDoes) {
+    testing_support::TempDir dir;
+    std::vector<int64_t> reference;
+    std::vector<char> recorded;
+    struct Case {
+        const char* name;
+        double keepSeconds;
+        bool metering;
+    };
+    // Kept and metered (mixed throughout); kept for a moment, then unheard; never kept.
+    const Case cases[] = {
+        {"kept", 120, true}, {"kept briefly", 0.05, false}, {"unheard", 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig(AudioConfig{AudioOutput::Offline, c.keepSeconds, c.metering});
+        const auto file = dir.Path() / (std::string(c.name) + ".wav");
+        const std::vector<int64_t> seen = PlayScene(rig, file);
+        const std::vector<char> bytes = FileBytes(file);
+        ASSERT_GT(bytes.size(), 44u + 15 * 735 * 4);
+        if (reference.empty()) {
+            reference = seen;
+            recorded = bytes;
+        }
+        EXPECT_EQ(seen, reference);
+        EXPECT_TRUE(bytes == recorded) << "the recording differs";
+    }
 }
 
 }  // namespace

@@ -41,7 +41,10 @@ inline host::AudioClipPtr Constant(float value, int frames, int rate = 44100, in
 }
 
 struct Rig {
-    host::Engine engine{host::EngineConfig{}.WithAudio({host::AudioOutput::Offline, 120.0})};
+    Rig() : Rig(host::AudioConfig{host::AudioOutput::Offline, 120.0}) {}
+    explicit Rig(host::AudioConfig config) : engine(host::EngineConfig{}.WithAudio(config)) {}
+
+    host::Engine engine;
     host::AudioSystem& audio = *engine.Audio();
     std::shared_ptr<host::AudioMixer> mixer =
         host::AudioMixer::FromJson(nlohmann::json::parse(kGameMixer), "game mixer");
