@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -131,10 +132,6 @@ ClipFileMapping::~ClipFileMapping() {
         slot.used.store(false);
     }
     ::munmap(const_cast<unsigned char*>(m_data), m_mappedSize);
-}
-
-bool ClipFileMapping::CutShort() const {
-    return m_slot >= 0 && g_slots[m_slot].cutShort.load();
 }
 
 std::shared_ptr<const ClipFileMapping> ClipFileMapping::Open(const std::filesystem::path& path,

@@ -4,12 +4,12 @@
 // become resident, and loading costs no copy.
 //
 // The mapping is private and read-only. A file removed or replaced (renamed
-// over) after mapping keeps its old contents here. A file cut short in place
+// over) after mapping keeps its old contents here; one rewritten in place plays
+// what it holds at the time (no crash, other sound). A file cut short in place
 // would make reading its lost pages a bus error; a process-wide guard turns
-// those pages into silence instead, writes one "[error]" line naming the file
-// to stderr, and marks the mapping as CutShort(). Used by AudioClip.
+// those pages into silence instead and writes one "[error]" line naming the
+// file to stderr (a signal handler cannot use the log). Used by AudioClip.
 
-#include <atomic>
 #include <cstddef>
 #include <filesystem>
 #include <memory>
@@ -31,8 +31,6 @@ public:
     // The file's bytes as they were when mapped (see the class comment for later changes).
     std::span<const unsigned char> Bytes() const { return {m_data, m_size}; }
     const std::filesystem::path& Path() const { return m_path; }
-    // True once part of the mapping was lost because the file was cut short.
-    bool CutShort() const;
 
     // Use Open(); public only for std::make_shared.
     ClipFileMapping(std::filesystem::path path, const unsigned char* data, size_t size,

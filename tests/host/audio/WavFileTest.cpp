@@ -289,6 +289,39 @@ TEST(WavFileTest, MappedClipsSurviveTheirFileChanging) {
     }
 }
 
+TEST(WavFileTest, ClipsThatCannotBeMappedAreReadInstead) {
+    // The mappings the guard watches are limited; clips beyond them read their file.
+    testing_support::TempDir dir;
+    const auto file = dir.Path() / "many.wav";
+    WavData wav{2, 8000, {}};
+    for (int i = 0; i < 2000; ++i)
+        wav.samples.push_back(static_cast<float>(i % 200) / 256.0f - 0.4f);
+    std::string error;
+    ASSERT_TRUE(WriteWav(file, wav, WavFormat::Pcm16, &error)) << error;
+    std::vector<AudioClipPtr> clips;
+    AudioClipPtr read;
+    while (!read && clips.size() < 2000) {
+        AudioClipPtr clip = AudioClip::Load(file);
+        ASSERT_TRUE(clip);
+        if (clip->IsMapped())
+            clips.push_back(std::move(clip));
+        else
+            read = std::move(clip);
+    }
+    ASSERT_TRUE(read) << "every clip was mapped";
+    ASSERT_FALSE(clips.empty());
+    EXPECT_TRUE(read->IsPcm16());
+    EXPECT_EQ(read->Samples(), 1000);
+    EXPECT_EQ(read->Channels(), 2);
+    EXPECT_EQ(read->ToFloats(), clips.front()->ToFloats());
+    // Once mappings are let go, clips map again.
+    clips.clear();
+    AudioClipPtr again = AudioClip::Load(file);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->IsMapped());
+    EXPECT_EQ(again->ToFloats(), read->ToFloats());
+}
+
 TEST(WavFileTest, ProblemsNameTheFile) {
     testing_support::TempDir dir;
     const auto junk = dir.Path() / "junk.wav";
