@@ -1,5 +1,9 @@
 #include "host/audio/AudioClip.h"
 
+#include <bit>
+#include <cstdint>
+
+#include "host/audio/ClipFileMapping.h"
 #include "host/audio/WavFile.h"
 #include "host/core/Check.h"
 #include "host/core/Log.h"
@@ -21,17 +25,19 @@ AudioClip::AudioClip(std::string name, int channels, int frequency, std::vector<
     : m_name(std::move(name)),
       m_channels(channels),
       m_frequency(frequency),
-      m_frames(static_cast<int64_t>(samples.size()) / channels),
-      m_pcm16(std::move(samples)) {
-    m_pcm16.resize(static_cast<size_t>(m_frames * m_channels));  // drop a partial frame
+      m_frames(static_cast<int64_t>(samples.size()) / channels) {
+    samples.resize(static_cast<size_t>(m_frames * m_channels));  // drop a partial frame
+    m_copy = std::make_shared<const std::vector<int16_t>>(std::move(samples));
+    m_pcm16 = *m_copy;
 }
 
 std::vector<float> AudioClip::ToFloats() const {
     if (!IsPcm16())
         return m_data;
-    std::vector<float> out(m_pcm16.size());
-    for (size_t i = 0; i < m_pcm16.size(); ++i)
-        out[i] = m_pcm16[i] / 32768.0f;
+    std::vector<float> out;
+    out.reserve(m_pcm16.size());
+    for (int16_t v : m_pcm16)
+        out.push_back(v / 32768.0f);
     return out;
 }
 
@@ -47,32 +53,60 @@ void AudioClip::OnLoaded() {
                    "; the clip stays silent");
         return;
     }
-    WavSamples wav;
     std::string error;
-    if (!ReadWav(GeneratedDirectory() / m_file, wav, &error)) {
+    if (!TakeFile(GeneratedDirectory() / m_file, &error)) {
         Log::Error(Path() + ": the clip stays silent: " + error);
         return;
     }
     m_name = std::filesystem::path(m_file).stem().string();
+}
+
+bool AudioClip::TakeFile(const std::filesystem::path& path, std::string* error) {
+    // Mapped where possible; a file that cannot be mapped is read whole, and its read gives
+    // the error when neither works.
+    if (std::shared_ptr<const ClipFileMapping> mapping = ClipFileMapping::Open(path, nullptr)) {
+        WavLayout layout;
+        if (!ParseWav(mapping->Bytes(), path, layout, error))
+            return false;
+        m_channels = layout.channels;
+        m_frequency = layout.sampleRate;
+        m_frames = static_cast<int64_t>(layout.values / static_cast<size_t>(layout.channels));
+        const unsigned char* first = mapping->Bytes().data() + layout.dataOffset;
+        const bool playsInPlace = layout.IsPcm16() && std::endian::native == std::endian::little &&
+                                  reinterpret_cast<uintptr_t>(first) % alignof(int16_t) == 0;
+        if (playsInPlace) {
+            m_pcm16 = {reinterpret_cast<const int16_t*>(first), layout.values};
+            m_mapping = std::move(mapping);
+            return true;
+        }
+        if (!layout.IsPcm16()) {
+            m_data = DecodeWav(mapping->Bytes(), layout);
+            return true;
+        }
+    }
+    WavSamples wav;
+    if (!ReadWav(path, wav, error))
+        return false;
     m_channels = wav.channels;
     m_frequency = wav.sampleRate;
     m_frames = wav.Frames();
     m_data = std::move(wav.samples);
-    m_pcm16 = std::move(wav.pcm16);
+    if (!wav.pcm16.empty()) {
+        m_copy = std::make_shared<const std::vector<int16_t>>(std::move(wav.pcm16));
+        m_pcm16 = *m_copy;
+    }
+    return true;
 }
 
 AudioClipPtr AudioClip::Load(const std::filesystem::path& path) {
-    WavSamples wav;
+    auto clip = std::make_shared<AudioClip>();
     std::string error;
-    if (!ReadWav(path, wav, &error)) {
+    if (!clip->TakeFile(path, &error)) {
         Log::Error("audio clip not loaded: " + error);
         return nullptr;
     }
-    if (!wav.pcm16.empty())
-        return std::make_shared<AudioClip>(path.stem().string(), wav.channels, wav.sampleRate,
-                                           std::move(wav.pcm16));
-    return std::make_shared<AudioClip>(path.stem().string(), wav.channels, wav.sampleRate,
-                                       std::move(wav.samples));
+    clip->m_name = path.stem().string();
+    return clip;
 }
 
 namespace {

@@ -2,8 +2,11 @@
 // A clip: PCM audio in memory, mono or stereo at any sample rate, shared by
 // every source that plays it. Loaded from WAV files or made in code; playback
 // resamples it to the output rate (see AudioSystem). 16-bit samples stay
-// 16-bit in memory (half the size of floats) and become floats as they are
-// mixed, exactly (v / 32768); every other source is held as floats.
+// 16-bit (half the size of floats) and become floats as they are mixed,
+// exactly (v / 32768); every other source is held as floats. A 16-bit WAV
+// file's samples are played from a read-only mapping of the file (see
+// ClipFileMapping), so loading copies nothing and only the pages that are
+// played become resident; where a file cannot be mapped it is read instead.
 //
 // A clip is also an asset, so data files can refer to it by path:
 //   {"type": "AudioClip", "fields": {"file": "Jump.wav"}}
@@ -25,6 +28,7 @@ namespace host {
 
 template <class T>
 class TypeBuilder;
+class ClipFileMapping;
 
 class AudioClip;
 using AudioClipPtr = std::shared_ptr<AudioClip>;  // clips never change once made
@@ -64,6 +68,8 @@ public:
     bool IsPcm16() const { return !m_pcm16.empty(); }
     // Interleaved 16-bit samples, Samples() * Channels() values; empty unless IsPcm16().
     std::span<const int16_t> Pcm16() const { return m_pcm16; }
+    // True when the samples are played from a mapping of the clip's file, not a copy.
+    bool IsMapped() const { return m_mapping != nullptr; }
     // Interleaved float samples, Samples() * Channels() values; empty when IsPcm16().
     std::span<const float> Floats() const { return m_data; }
     // A copy of the interleaved samples as floats in -1..1, whichever way they are held.
@@ -80,13 +86,18 @@ protected:
     void OnLoaded() override;
 
 private:
+    // Takes the samples of the WAV file at `path`; false with `error` when it cannot be read.
+    bool TakeFile(const std::filesystem::path& path, std::string* error);
+
     std::string m_name;
     int m_channels = 1;
     int m_frequency = 44100;
     int64_t m_frames = 0;
-    std::vector<float> m_data;     // the samples, unless held as 16-bit
-    std::vector<int16_t> m_pcm16;  // the samples of a 16-bit source
-    std::string m_file;            // asset field: WAV file in GeneratedDirectory()
+    std::vector<float> m_data;         // the samples, unless held as 16-bit
+    std::span<const int16_t> m_pcm16;  // the samples of a 16-bit source, held in one of:
+    std::shared_ptr<const ClipFileMapping> m_mapping;    // a mapping of its file
+    std::shared_ptr<const std::vector<int16_t>> m_copy;  // a copy of them
+    std::string m_file;  // asset field: WAV file in GeneratedDirectory()
 };
 
 }  // namespace host

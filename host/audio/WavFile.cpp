@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <system_error>
 
 namespace host {
@@ -122,25 +123,16 @@ void Encode(std::span<const float> in, WavFormat format, std::vector<unsigned ch
     }
 }
 
-// Reads the chunk headers, then only the sample bytes: a clip's file is read at
-// boot, where each copy of its bytes costs time and memory.
-bool ReadSamples(const std::filesystem::path& path, WavSamples& out, std::string* error) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in)
-        return Fail(error, path, "cannot open the file");
-    const std::streamoff fileSize = in.tellg();
-    if (fileSize < 0)
-        return Fail(error, path, "cannot tell the file's size");
-    const size_t total = static_cast<size_t>(fileSize);
-    auto readAt = [&](size_t offset, void* to, size_t count) {
-        in.seekg(static_cast<std::streamoff>(offset));
-        return count == 0 || static_cast<bool>(in.read(static_cast<char*>(to),
-                                                       static_cast<std::streamsize>(count)));
-    };
+// Reads bytes of the file at an offset; false when they cannot be read.
+using ReadAt = std::function<bool(size_t offset, void* to, size_t count)>;
+
+// Walks the chunk headers of a file of `total` bytes and checks the format.
+bool ScanChunks(const ReadAt& readAt, size_t total, const std::filesystem::path& path,
+                WavLayout& out, std::string* error) {
     unsigned char head[12];
     if (total < 12 || !readAt(0, head, 12) || std::memcmp(head, "RIFF", 4) != 0 ||
         std::memcmp(head + 8, "WAVE", 4) != 0) {
-        return Fail(error, path, in ? "not a RIFF WAVE file" : "cannot read the file");
+        return Fail(error, path, "not a RIFF WAVE file");
     }
     Format fmt;
     bool hasData = false;
@@ -187,16 +179,59 @@ bool ReadSamples(const std::filesystem::path& path, WavSamples& out, std::string
     if (fmt.rate < 1000 || fmt.rate > 384000)
         return Fail(error, path, "unsupported sample rate " + std::to_string(fmt.rate));
 
-    const size_t bytesPerSample = static_cast<size_t>(fmt.bits / 8);
-    const size_t values = dataSize / (bytesPerSample * fmt.channels) * fmt.channels;
     out.channels = fmt.channels;
     out.sampleRate = fmt.rate;
+    out.bits = fmt.bits;
+    out.isFloat = fmt.tag == kTagFloat;
+    out.dataOffset = dataOffset;
+    out.values = dataSize / (static_cast<size_t>(fmt.bits / 8) * fmt.channels) * fmt.channels;
+    return true;
+}
+
+Format FormatOf(const WavLayout& layout) {
+    return Format{layout.isFloat ? kTagFloat : kTagPcm, layout.channels, layout.sampleRate,
+                  layout.bits};
+}
+
+// Decodes `values` samples of the layout's format from `bytes`, appending to `out`.
+void DecodeInto(const unsigned char* bytes, size_t values, const WavLayout& layout,
+                std::vector<float>& out) {
+    const Format fmt = FormatOf(layout);
+    const size_t step = static_cast<size_t>(layout.bits / 8);
+    out.reserve(out.size() + values);  // appended, not zero-filled first
+    for (size_t i = 0; i < values; ++i)
+        out.push_back(Decode(bytes + i * step, fmt));
+}
+
+// Reads the chunk headers, then only the sample bytes: a clip's file is read at
+// boot, where each copy of its bytes costs time and memory.
+bool ReadSamples(const std::filesystem::path& path, WavSamples& out, std::string* error) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in)
+        return Fail(error, path, "cannot open the file");
+    const std::streamoff fileSize = in.tellg();
+    if (fileSize < 0)
+        return Fail(error, path, "cannot tell the file's size");
+    auto readAt = [&](size_t offset, void* to, size_t count) {
+        in.seekg(static_cast<std::streamoff>(offset));
+        return count == 0 || static_cast<bool>(in.read(static_cast<char*>(to),
+                                                       static_cast<std::streamsize>(count)));
+    };
+    WavLayout layout;
+    if (!ScanChunks(readAt, static_cast<size_t>(fileSize), path, layout, error)) {
+        if (!in)
+            return Fail(error, path, "cannot read the file");
+        return false;
+    }
+    out.channels = layout.channels;
+    out.sampleRate = layout.sampleRate;
     out.pcm16.clear();
     out.samples.clear();
-    if (fmt.tag == kTagPcm && fmt.bits == 16) {
+    const size_t values = layout.values;
+    if (layout.IsPcm16()) {
         // Straight into the samples' own memory, swapped where the machine is big-endian.
         out.pcm16.resize(values);
-        if (!readAt(dataOffset, out.pcm16.data(), values * 2))
+        if (!readAt(layout.dataOffset, out.pcm16.data(), values * 2))
             return Fail(error, path, "cannot read the file");
         if constexpr (std::endian::native == std::endian::big) {
             for (int16_t& v : out.pcm16)
@@ -204,16 +239,35 @@ bool ReadSamples(const std::filesystem::path& path, WavSamples& out, std::string
         }
         return true;
     }
-    std::vector<unsigned char> bytes(values * bytesPerSample);
-    if (!readAt(dataOffset, bytes.data(), bytes.size()))
+    std::vector<unsigned char> bytes(values * static_cast<size_t>(layout.bits / 8));
+    if (!readAt(layout.dataOffset, bytes.data(), bytes.size()))
         return Fail(error, path, "cannot read the file");
-    out.samples.resize(values);
-    for (size_t i = 0; i < values; ++i)
-        out.samples[i] = Decode(bytes.data() + i * bytesPerSample, fmt);
+    DecodeInto(bytes.data(), values, layout, out.samples);
     return true;
 }
 
 }  // namespace
+
+bool ParseWav(std::span<const unsigned char> file, const std::filesystem::path& path,
+              WavLayout& out, std::string* error) {
+    auto readAt = [&](size_t offset, void* to, size_t count) {
+        if (offset > file.size() || count > file.size() - offset)
+            return false;
+        std::memcpy(to, file.data() + offset, count);
+        return true;
+    };
+    return ScanChunks(readAt, file.size(), path, out, error);
+}
+
+std::vector<float> DecodeWav(std::span<const unsigned char> file, const WavLayout& layout) {
+    std::vector<float> out;
+    const size_t step = static_cast<size_t>(layout.bits / 8);
+    if (layout.dataOffset > file.size() || step == 0)
+        return out;
+    const size_t values = std::min(layout.values, (file.size() - layout.dataOffset) / step);
+    DecodeInto(file.data() + layout.dataOffset, values, layout, out);
+    return out;
+}
 
 bool ReadWav(const std::filesystem::path& path, WavSamples& out, std::string* error) {
     return ReadSamples(path, out, error);
@@ -228,9 +282,10 @@ bool ReadWav(const std::filesystem::path& path, WavData& out, std::string* error
     if (read.pcm16.empty()) {
         out.samples = std::move(read.samples);
     } else {
-        out.samples.resize(read.pcm16.size());
-        for (size_t i = 0; i < read.pcm16.size(); ++i)
-            out.samples[i] = read.pcm16[i] / 32768.0f;
+        out.samples.clear();
+        out.samples.reserve(read.pcm16.size());
+        for (int16_t v : read.pcm16)
+            out.samples.push_back(v / 32768.0f);
     }
     return true;
 }

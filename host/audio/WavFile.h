@@ -41,6 +41,24 @@ struct WavSamples {
     }
 };
 
+// Where a WAV file's samples lie and how they are stored, from its chunk headers.
+struct WavLayout {
+    int channels = 0;
+    int sampleRate = 0;
+    int bits = 0;
+    bool isFloat = false;   // IEEE float samples, else integer PCM
+    size_t dataOffset = 0;  // byte offset of the first sample in the file
+    size_t values = 0;      // whole frames * channels
+    bool IsPcm16() const { return !isFloat && bits == 16; }
+};
+
+// Reads the chunk headers of a WAV file held in memory (`path` names it in errors); checks
+// the format as ReadWav does. false with `error` set on failure.
+bool ParseWav(std::span<const unsigned char> file, const std::filesystem::path& path,
+              WavLayout& out, std::string* error);
+// Decodes the samples that `layout` describes to floats in -1..1 (as many as `file` holds).
+std::vector<float> DecodeWav(std::span<const unsigned char> file, const WavLayout& layout);
+
 // Reads a whole WAV file; false with `error` set ("<path>: <reason>") on failure.
 bool ReadWav(const std::filesystem::path& path, WavData& out, std::string* error);
 // The same, keeping 16-bit PCM samples as integers.

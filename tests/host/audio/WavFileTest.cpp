@@ -117,6 +117,7 @@ TEST(WavFileTest, ReadsOtherSampleFormats) {
         AudioClipPtr clip = AudioClip::Load(path);
         ASSERT_TRUE(clip);
         EXPECT_FALSE(clip->IsPcm16());
+        EXPECT_FALSE(clip->IsMapped());  // decoded once, the file let go
         EXPECT_EQ(clip->ToFloats(), c.expected);
     }
 }
@@ -216,10 +217,109 @@ TEST(WavFileTest, SixteenBitFilesKeepTheirIntegersWhateverTheChunkLayout) {
         AudioClipPtr clip = AudioClip::Load(path);
         ASSERT_TRUE(clip);
         EXPECT_TRUE(clip->IsPcm16());
+        EXPECT_TRUE(clip->IsMapped());  // played from the file, not copied
         EXPECT_TRUE(clip->Floats().empty());
         EXPECT_EQ(clip->Samples(), kept.Frames());
         EXPECT_EQ(clip->ToFloats(), asFloats);
     }
+}
+
+TEST(WavFileTest, MappedClipsSurviveTheirFileChanging) {
+    // A clip plays from its file's pages, so what happens to the file afterwards must not
+    // crash it: a removed or replaced file keeps the old samples, and the part of a file cut
+    // short in place plays as silence.
+    constexpr int kFrames = 40000;  // many pages
+    constexpr size_t kHeader = 44;  // plain 16-bit header: the data starts here
+    constexpr size_t kCutAt = 20000;
+    WavData wav{1, 22050, {}};
+    for (int i = 0; i < kFrames; ++i)
+        wav.samples.push_back(0.5f + 0.25f * std::sin(static_cast<float>(i) * 0.05f));
+    struct Case {
+        const char* what;
+        void (*change)(const std::filesystem::path& file);
+        size_t keptBytes;  // bytes of the file that still play as they were
+        bool reportsCut;
+    };
+    const Case cases[] = {
+        {"removed", [](const std::filesystem::path& f) { std::filesystem::remove(f); },
+         kHeader + kFrames * 2, false},
+        {"replaced",
+         [](const std::filesystem::path& f) {
+             const auto other = f.parent_path() / "other.wav";
+             std::ofstream(other, std::ios::binary) << "RIFF";
+             std::filesystem::rename(other, f);
+         },
+         kHeader + kFrames * 2, false},
+        {"cut short",
+         [](const std::filesystem::path& f) { std::filesystem::resize_file(f, kCutAt); }, kCutAt,
+         true},
+        {"emptied", [](const std::filesystem::path& f) { std::ofstream(f, std::ios::trunc); }, 0,
+         true},
+    };
+    testing_support::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto file = dir.Path() / (std::string("music ") + c.what + ".wav");
+        std::string error;
+        ASSERT_TRUE(WriteWav(file, wav, WavFormat::Pcm16, &error)) << error;
+        AudioClipPtr clip = AudioClip::Load(file);
+        ASSERT_TRUE(clip && clip->IsMapped());
+        const std::vector<float> before = clip->ToFloats();
+        ASSERT_EQ(before.size(), static_cast<size_t>(kFrames));
+
+        c.change(file);
+        testing::internal::CaptureStderr();
+        const std::vector<float> after = clip->ToFloats();
+        const std::string said = testing::internal::GetCapturedStderr();
+        ASSERT_EQ(after.size(), before.size());
+        const size_t kept = c.keptBytes > kHeader ? (c.keptBytes - kHeader) / 2 : 0;
+        for (size_t i = 0; i < after.size(); ++i)
+            ASSERT_EQ(after[i], i < kept ? before[i] : 0.0f) << "sample " << i;
+        if (c.reportsCut) {
+            EXPECT_NE(said.find("[error] " + file.string() + ": the file was cut short"),
+                      std::string::npos)
+                << said;
+        } else {
+            EXPECT_EQ(said, "");
+        }
+        // A later read of the same lost part says nothing new.
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(clip->ToFloats(), after);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    }
+}
+
+TEST(WavFileTest, ClipsThatCannotBeMappedAreReadInstead) {
+    // The mappings the guard watches are limited; clips beyond them read their file.
+    testing_support::TempDir dir;
+    const auto file = dir.Path() / "many.wav";
+    WavData wav{2, 8000, {}};
+    for (int i = 0; i < 2000; ++i)
+        wav.samples.push_back(static_cast<float>(i % 200) / 256.0f - 0.4f);
+    std::string error;
+    ASSERT_TRUE(WriteWav(file, wav, WavFormat::Pcm16, &error)) << error;
+    std::vector<AudioClipPtr> clips;
+    AudioClipPtr read;
+    while (!read && clips.size() < 2000) {
+        AudioClipPtr clip = AudioClip::Load(file);
+        ASSERT_TRUE(clip);
+        if (clip->IsMapped())
+            clips.push_back(std::move(clip));
+        else
+            read = std::move(clip);
+    }
+    ASSERT_TRUE(read) << "every clip was mapped";
+    ASSERT_FALSE(clips.empty());
+    EXPECT_TRUE(read->IsPcm16());
+    EXPECT_EQ(read->Samples(), 1000);
+    EXPECT_EQ(read->Channels(), 2);
+    EXPECT_EQ(read->ToFloats(), clips.front()->ToFloats());
+    // Once mappings are let go, clips map again.
+    clips.clear();
+    AudioClipPtr again = AudioClip::Load(file);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->IsMapped());
+    EXPECT_EQ(again->ToFloats(), read->ToFloats());
 }
 
 TEST(WavFileTest, ProblemsNameTheFile) {
