@@ -259,7 +259,7 @@ bool SyncFolder(const fs::path& dir, std::string* error) {
 }
 
 bool WriteFileAtomically(const fs::path& file, std::string_view contents, const fs::path& backup,
-                         std::string* error, std::string* warning) {
+                         std::string* error, std::string* warning, bool syncFolder) {
     auto fail = [error](std::string message) {
         if (error)
             *error = std::move(message);
@@ -328,7 +328,7 @@ bool WriteFileAtomically(const fs::path& file, std::string_view contents, const 
     }
     // Make the rename (and the backup's link) durable.
     std::string problem;
-    if (!SyncFolder(dir, &problem))
+    if (syncFolder && !SyncFolder(dir, &problem))
         warn(problem + "; " + file.string() + " may not survive a power cut");
     return true;
 }

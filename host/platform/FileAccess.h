@@ -54,13 +54,14 @@ bool SyncFolder(const std::filesystem::path& dir, std::string* error);
 //  3. when `backup` is not empty and `file` exists, makes `backup` a copy of the current
 //     `file` (KeepCopyOf), so the old content is kept before it is replaced;
 //  4. renames the temporary file over `file` (a symbolic link there is replaced, its target
-//     left alone) and syncs the folder.
+//     left alone) and syncs the folder, unless `syncFolder` is false (a caller that renames
+//     a second file into the same folder then syncs it once for both).
 // False on failure (the temporary file removed, `file` as it was), with a message naming the
 // file and the system error in `*error` (when not null). Problems that do not stop the write
 // (a backup that could not be kept, a folder that could not be synced) go to `*warning` when
 // not null, else to the log, so a worker thread can pass them on to the main thread.
 bool WriteFileAtomically(const std::filesystem::path& file, std::string_view contents,
                          const std::filesystem::path& backup, std::string* error,
-                         std::string* warning = nullptr);
+                         std::string* warning = nullptr, bool syncFolder = true);
 
 }  // namespace host

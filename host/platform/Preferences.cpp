@@ -807,16 +807,27 @@ std::string Preferences::Serialize(const Entries& entries) {
 bool Preferences::WriteToDisk(const fs::path& file, const std::string& text, bool keepBackup,
                               std::string& error, std::string& warning) {
     const fs::path backup = WithSuffix(file, ".bak");
-    if (!WriteFileAtomically(file, text, keepBackup ? backup : fs::path(), &error, &warning))
+    std::error_code ec;
+    // While the backup is still to be made, the folder is synced once after both renames.
+    const bool backupMissing = fs::symlink_status(backup, ec).type() == fs::file_type::not_found;
+    if (!WriteFileAtomically(file, text, keepBackup ? backup : fs::path(), &error, &warning,
+                             !backupMissing))
         return false;
+    if (!backupMissing)
+        return true;
     // From the first flush on there is a backup, so a main file damaged later always has one
     // to fall back on; a separate copy, not a link, so damage to one never reaches the other.
-    std::error_code ec;
     if (fs::symlink_status(backup, ec).type() == fs::file_type::not_found) {
         std::string problem;
-        if (!WriteFileAtomically(backup, text, fs::path(), &problem, &warning))
-            warning += (warning.empty() ? "" : "; ") + ("no backup made: " + problem);
+        if (WriteFileAtomically(backup, text, fs::path(), &problem, &warning))
+            return true;  // its folder sync covers the main file's rename too
+        warning += (warning.empty() ? "" : "; ") + ("no backup made: " + problem);
     }
+    const fs::path dir = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+    std::string problem;
+    if (!SyncFolder(dir, &problem))
+        warning += (warning.empty() ? "" : "; ") + problem + "; " + file.string() +
+                   " may not survive a power cut";
     return true;
 }
 
