@@ -166,24 +166,25 @@ void WorldRenderer::GatherLights(const Engine& engine) {
         Color c = l->GetColor();
         Color scaled{c.r * l->Intensity(), c.g * l->Intensity(), c.b * l->Intensity(), 1};
         if (l->Type() == LightType::Directional) {
-            m_lights.push_back({true, (-t.Forward()).Normalized(), scaled, 0});
+            m_lights.push_back({l, true, (-t.Forward()).Normalized(), scaled, 0});
         } else if (l->Range() > 0) {
-            m_lights.push_back({false, t.Position(), scaled, l->Range()});
+            m_lights.push_back({l, false, t.Position(), scaled, l->Range()});
         }
     }
-    // Cached vertices keep their shares of light while the lights stay where they are,
-    // and only take new colours when a light's colour or brightness changed.
-    bool samePlaces = m_lights.size() == m_lastLights.size();
-    bool sameColours = samePlaces && m_ambient == m_lastAmbient;
-    for (size_t i = 0; samePlaces && i < m_lights.size(); ++i) {
-        samePlaces = m_lights[i].SamePlace(m_lastLights[i]);
-        sameColours = sameColours && m_lights[i].colour == m_lastLights[i].colour;
+    // A light keeps its stamps while it stays where it is and as bright as it was, so
+    // cached vertices keep what that light gave them.
+    for (LightData& now : m_lights) {
+        const LightData* before = nullptr;
+        for (const LightData& last : m_lastLights) {
+            if (last.source == now.source) {
+                before = &last;
+                break;
+            }
+        }
+        now.placeStamp = before && now.SamePlace(*before) ? before->placeStamp : ++m_lightStamps;
+        now.colourStamp =
+            before && now.colour == before->colour ? before->colourStamp : ++m_lightStamps;
     }
-    if (!samePlaces)
-        ++m_lightPlaces;
-    if (!samePlaces || !sameColours)
-        ++m_lightColours;
-    m_lastAmbient = m_ambient;
 }
 
 uint32_t WorldRenderer::LookOf(const TexturePtr* texture, SDL_BlendMode blend) {
@@ -237,14 +238,20 @@ void WorldRenderer::DrawCamera(const Camera& camera, const std::vector<Renderer*
         }
         ++m_stats.drawn;
         const auto first = static_cast<uint32_t>(m_tris.size());
+        m_runSorted = false;
         AddRenderer(*r, view);
         const auto count = static_cast<uint32_t>(m_tris.size()) - first;
         if (count == 0)
             continue;
-        Run run{first, count, m_tris[first].depth, m_tris[first].depth};
-        for (uint32_t i = first + 1; i < first + count; ++i) {
-            run.nearest = std::min(run.nearest, m_tris[i].depth);
-            run.farthest = std::max(run.farthest, m_tris[i].depth);
+        Run run{first, count, m_tris[first].depth, m_tris[first].depth, m_runSorted};
+        if (m_runSorted) {
+            run.nearest = m_runNearest;
+            run.farthest = m_runFarthest;
+        } else {
+            for (uint32_t i = first + 1; i < first + count; ++i) {
+                run.nearest = std::min(run.nearest, m_tris[i].depth);
+                run.farthest = std::max(run.farthest, m_tris[i].depth);
+            }
         }
         m_runs.push_back(run);
     }
@@ -332,29 +339,50 @@ void WorldRenderer::Order() {
             for (uint32_t t = run.first; t < run.first + run.count; ++t)
                 m_order[out++] = t;
         }
-        SortFarToNear(m_order.data() + start, out - start, m_depths.data(), m_sortA, m_sortB);
+        if (j - i > 1 || !m_runs[m_runOrder[i]].sorted)
+            SortFarToNear(m_order.data() + start, out - start, m_depths.data(), m_sortA, m_sortB);
         if (j - i > 1)
             m_stats.sortedJointly += static_cast<int>(out - start);
         i = j;
     }
 }
 
-void WorldRenderer::ShareOfLights(Vector3 worldPos, Vector3 n, float* shares) const {
-    for (size_t i = 0; i < m_lights.size(); ++i) {
-        const LightData& l = m_lights[i];
+bool WorldRenderer::UpdateShares(LitMesh& c, size_t light) {
+    const LightData& l = m_lights[light];
+    const size_t n = c.worldPositions.size();
+    float* shares = c.shares.data() + light * n;
+    const bool reachedBefore = c.reached[light] != 0;
+    c.sharePlaces[light] = l.placeStamp;
+    if (!l.directional) {
+        // Wholly out of range (with room for rounding): every share is nothing.
+        const float apart = Vector3::Distance(l.vector, c.worldCentre);
+        const float reach = l.range + c.worldRadius;
+        if (apart > reach + 1e-4f * (apart + reach)) {
+            if (reachedBefore)
+                std::fill(shares, shares + n, 0.0f);
+            c.reached[light] = 0;
+            return reachedBefore;
+        }
+    }
+    bool any = false;
+    for (size_t i = 0; i < n; ++i) {
+        const Vector3 p = c.worldPositions[i], normal = c.worldNormals[i];
         float k = 0;
         if (l.directional) {
-            k = Vector3::Dot(n, l.vector);
+            k = Vector3::Dot(normal, l.vector);
         } else {
-            Vector3 d = l.vector - worldPos;
+            Vector3 d = l.vector - p;
             float dist = d.Magnitude();
             if (dist < l.range) {
                 float fade = 1.0f - dist / l.range;
-                k = dist > 1e-6f ? Vector3::Dot(n, d / dist) * fade * fade : fade * fade;
+                k = dist > 1e-6f ? Vector3::Dot(normal, d / dist) * fade * fade : fade * fade;
             }
         }
         shares[i] = k;
+        any |= !(k <= 0);  // as the colours count it
     }
+    c.reached[light] = any ? 1 : 0;
+    return any || reachedBefore;
 }
 
 WorldRenderer::LitMesh& WorldRenderer::LitVertices(const MeshRenderer& r, Vector3 pos,
@@ -371,54 +399,78 @@ WorldRenderer::LitMesh& WorldRenderer::LitVertices(const MeshRenderer& r, Vector
     c.usedInBuild = m_build;
     const bool geometry = !m_cacheOn || c.mesh != &mesh || c.meshVersion != r.MeshVersion() ||
                           c.scaled.size() != n || !(c.position == pos) || !(c.rotation == rot) ||
-                          !(c.scale == scale) || c.lit != lit ||
-                          c.textured != (material != nullptr) || !(c.uvScale == uvScale) ||
-                          !(c.uvOffset == uvOffset) || (lit && c.lightPlaces != m_lightPlaces);
+                          !(c.scale == scale) || c.textured != (material != nullptr) ||
+                          !(c.uvScale == uvScale) || !(c.uvOffset == uvOffset);
     if (geometry) {
         c.mesh = &mesh;
         c.meshVersion = r.MeshVersion();
         c.position = pos;
         c.rotation = rot;
         c.scale = scale;
-        c.lit = lit;
         c.textured = material != nullptr;
         c.uvScale = uvScale;
         c.uvOffset = uvOffset;
-        c.lightPlaces = m_lightPlaces;
         c.projected = false;
         const Mat3 world = Mat3::From(rot);
         const Vector3 invScale{SafeInverse(scale.x), SafeInverse(scale.y), SafeInverse(scale.z)};
-        const size_t lights = lit ? m_lights.size() : 0;
         c.scaled.resize(n);
         c.uvs.resize(n);
-        c.shares.resize(n * lights);
+        c.worldPositions.resize(n);
+        c.worldNormals.resize(n);
+        Vector3 low, high;
         for (size_t i = 0; i < n; ++i) {
             const Vector3 s = Vector3::Scale(mesh.positions[i], scale);
             c.scaled[i] = s;
             const Vector2 uv = MaterialUv(i < mesh.uvs.size() ? mesh.uvs[i] : Vector2{}, material);
             c.uvs[i] = {uv.x, uv.y};
-            if (lights > 0) {
-                const Vector3 normal = i < mesh.normals.size() ? mesh.normals[i] : Vector3{};
-                const Vector3 wn = (world * Vector3::Scale(normal, invScale)).Normalized();
-                ShareOfLights(world * s + pos, wn, &c.shares[i * lights]);
-            }
+            const Vector3 normal = i < mesh.normals.size() ? mesh.normals[i] : Vector3{};
+            const Vector3 p = world * s + pos;
+            c.worldPositions[i] = p;
+            c.worldNormals[i] = (world * Vector3::Scale(normal, invScale)).Normalized();
+            if (i == 0)
+                low = high = p;
+            low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
+            high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
         }
+        c.worldCentre = (low + high) * 0.5f;
+        c.worldRadius = 0;
+        for (const Vector3& p : c.worldPositions)
+            c.worldRadius = std::max(c.worldRadius, Vector3::Distance(p, c.worldCentre));
     }
-    if (geometry || !(c.albedo == albedo) || (lit && c.lightColours != m_lightColours)) {
+    const size_t lights = lit ? m_lights.size() : 0;
+    // Shares of light: every light again for new geometry or another set of lights,
+    // else only those of lights that moved.
+    bool recolour = geometry || c.lit != lit || c.sharePlaces.size() != lights ||
+                    !(c.albedo == albedo) || (lit && !(c.ambient == m_ambient));
+    if (geometry || c.sharePlaces.size() != lights) {
+        c.shares.assign(n * lights, 0.0f);
+        c.sharePlaces.assign(lights, 0);
+        c.shareColours.assign(lights, 0);
+        c.reached.assign(lights, 0);
+    }
+    for (size_t l = 0; l < lights; ++l) {
+        if (c.sharePlaces[l] != m_lights[l].placeStamp)
+            recolour |= UpdateShares(c, l);
+        // A light that reaches no vertex leaves the colours alone, however bright.
+        if (c.reached[l] && c.shareColours[l] != m_lights[l].colourStamp)
+            recolour = true;
+    }
+    if (recolour) {
+        c.lit = lit;
         c.albedo = albedo;
-        c.lightColours = m_lightColours;
+        c.ambient = m_ambient;
+        for (size_t l = 0; l < lights; ++l)
+            c.shareColours[l] = m_lights[l].colourStamp;
         ++c.colourStamp;
         ++m_stats.meshesLit;
         c.colours.resize(n);
         c.sdlColours.resize(n);
-        const size_t lights = lit ? m_lights.size() : 0;
         for (size_t i = 0; i < n; ++i) {
             Color colour = albedo;
             if (lit) {
                 Color light = m_ambient;
-                const float* shares = c.shares.data() + i * lights;
                 for (size_t l = 0; l < lights; ++l) {
-                    const float k = shares[l];
+                    const float k = c.shares[l * n + i];
                     if (k <= 0)
                         continue;
                     light.r += m_lights[l].colour.r * k;
@@ -519,10 +571,16 @@ bool WorldRenderer::ReuseProjected(LitMesh& lit, uint32_t look) {
     std::copy(lit.projectedVertices.begin(), lit.projectedVertices.end(),
               PoolRoom(lit.projectedVertices.size()));
     const uint32_t plain = LookOf(nullptr, m_looks[look].blend);
+    const size_t at = m_tris.size();
+    m_tris.resize(at + lit.projectedTris.size());
+    Tri* out = m_tris.data() + at;
     for (const Tri& t : lit.projectedTris) {
-        m_tris.push_back(
-            {t.depth, {t.v[0] + base, t.v[1] + base, t.v[2] + base}, t.look == 0 ? look : plain});
+        *out++ = {
+            t.depth, {t.v[0] + base, t.v[1] + base, t.v[2] + base}, t.look == 0 ? look : plain};
     }
+    m_runSorted = true;
+    m_runNearest = lit.projectedNearest;
+    m_runFarthest = lit.projectedFarthest;
     return true;
 }
 
@@ -538,13 +596,21 @@ void WorldRenderer::KeepProjected(LitMesh& lit, uint32_t look, uint32_t firstVer
     lit.projectedVertices.assign(m_pool.begin() + firstVertex,
                                  m_pool.begin() + static_cast<std::ptrdiff_t>(m_poolSize));
     lit.projectedTris.clear();
+    lit.projectedNearest = lit.projectedFarthest =
+        firstTri < m_tris.size() ? m_tris[firstTri].depth : 0;
     for (size_t i = firstTri; i < m_tris.size(); ++i) {
         Tri t = m_tris[i];
         for (uint32_t& v : t.v)
             v -= firstVertex;
         t.look = t.look == look ? 0 : 1;  // 1: drawn plain (too many texture repeats)
         lit.projectedTris.push_back(t);
+        lit.projectedNearest = std::min(lit.projectedNearest, t.depth);
+        lit.projectedFarthest = std::max(lit.projectedFarthest, t.depth);
     }
+    // Kept far to near, so that drawing them again needs no sorting (a stable sort: equal
+    // depths stay in making order, as the frame's sort would leave them).
+    std::stable_sort(lit.projectedTris.begin(), lit.projectedTris.end(),
+                     [](const Tri& a, const Tri& b) { return a.depth > b.depth; });
 }
 
 void WorldRenderer::AddViewTriangle(const ClipVertex corners[3], const CameraView& view,
