@@ -117,6 +117,14 @@ void SortFarToNear(uint32_t* idx, size_t n, const float* depthOf, std::vector<ui
         idx[i] = static_cast<uint32_t>(a[i]);
 }
 
+// As ToSdlColor, inline for the per-vertex loops.
+inline SDL_Color ToSdl(Color c) {
+    auto to8 = [](float v) {
+        return static_cast<Uint8>(v <= 0 ? 0 : v >= 1 ? 255 : v * 255.0f + 0.5f);
+    };
+    return {to8(c.r), to8(c.g), to8(c.b), to8(c.a)};
+}
+
 // Whether a component belongs to `engine` and is drawn at all.
 bool Live(const Component& c, const Engine& engine) {
     const GameObject& go = c.GetGameObject();
@@ -480,7 +488,7 @@ WorldRenderer::LitMesh& WorldRenderer::LitVertices(const MeshRenderer& r, Vector
                 colour = {albedo.r * light.r, albedo.g * light.g, albedo.b * light.b, albedo.a};
             }
             c.colours[i] = colour;
-            c.sdlColours[i] = ToSdlColor(colour);
+            c.sdlColours[i] = ToSdl(colour);
         }
     }
     return c;
@@ -595,22 +603,40 @@ void WorldRenderer::KeepProjected(LitMesh& lit, uint32_t look, uint32_t firstVer
     lit.projectedView = m_viewKey;
     lit.projectedVertices.assign(m_pool.begin() + firstVertex,
                                  m_pool.begin() + static_cast<std::ptrdiff_t>(m_poolSize));
-    lit.projectedTris.clear();
-    lit.projectedNearest = lit.projectedFarthest =
-        firstTri < m_tris.size() ? m_tris[firstTri].depth : 0;
-    for (size_t i = firstTri; i < m_tris.size(); ++i) {
-        Tri t = m_tris[i];
+    // Kept far to near (equal depths in making order, as the frame's sort leaves them),
+    // here and in the frame, so that neither needs sorting again.
+    const size_t tris = m_tris.size() - firstTri;
+    m_keepOrder.resize(tris);
+    m_keepDepths.resize(tris);
+    lit.projectedNearest = lit.projectedFarthest = tris > 0 ? m_tris[firstTri].depth : 0;
+    for (size_t i = 0; i < tris; ++i) {
+        const float depth = m_tris[firstTri + i].depth;
+        m_keepOrder[i] = static_cast<uint32_t>(i);
+        m_keepDepths[i] = depth;
+        lit.projectedNearest = std::min(lit.projectedNearest, depth);
+        lit.projectedFarthest = std::max(lit.projectedFarthest, depth);
+    }
+    SortFarToNear(m_keepOrder.data(), tris, m_keepDepths.data(), m_sortA, m_sortB);
+    lit.projectedTris.resize(tris);
+    for (size_t i = 0; i < tris; ++i) {
+        Tri t = m_tris[firstTri + m_keepOrder[i]];
         for (uint32_t& v : t.v)
             v -= firstVertex;
         t.look = t.look == look ? 0 : 1;  // 1: drawn plain (too many texture repeats)
-        lit.projectedTris.push_back(t);
-        lit.projectedNearest = std::min(lit.projectedNearest, t.depth);
-        lit.projectedFarthest = std::max(lit.projectedFarthest, t.depth);
+        lit.projectedTris[i] = t;
     }
-    // Kept far to near, so that drawing them again needs no sorting (a stable sort: equal
-    // depths stay in making order, as the frame's sort would leave them).
-    std::stable_sort(lit.projectedTris.begin(), lit.projectedTris.end(),
-                     [](const Tri& a, const Tri& b) { return a.depth > b.depth; });
+    uint32_t plain = look;
+    for (size_t i = 0; i < tris; ++i) {
+        const Tri& t = lit.projectedTris[i];
+        if (t.look != 0 && plain == look)
+            plain = LookOf(nullptr, m_looks[look].blend);
+        m_tris[firstTri + i] = {t.depth,
+                                {t.v[0] + firstVertex, t.v[1] + firstVertex, t.v[2] + firstVertex},
+                                t.look == 0 ? look : plain};
+    }
+    m_runSorted = true;
+    m_runNearest = lit.projectedNearest;
+    m_runFarthest = lit.projectedFarthest;
 }
 
 void WorldRenderer::AddViewTriangle(const ClipVertex corners[3], const CameraView& view,
