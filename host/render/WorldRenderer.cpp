@@ -125,6 +125,35 @@ inline SDL_Color ToSdl(Color c) {
     return {to8(c.r), to8(c.g), to8(c.b), to8(c.a)};
 }
 
+// Merges index ranges [bounds[k], bounds[k + 1]) of `idx`, each already far to near, into
+// one far-to-near order; equal depths keep their order (earlier ranges first), so the result
+// is what sorting the whole of `idx` would give.
+void MergeFarToNear(uint32_t* idx, std::vector<size_t>& bounds, const float* depthOf,
+                    std::vector<uint32_t>& scratch) {
+    const size_t n = bounds.back();
+    scratch.resize(n);
+    uint32_t* from = idx;
+    uint32_t* to = scratch.data();
+    const auto farther = [depthOf](uint32_t a, uint32_t b) { return depthOf[a] > depthOf[b]; };
+    while (bounds.size() > 2) {
+        size_t kept = 0, r = 0;
+        for (; r + 2 < bounds.size(); r += 2) {
+            std::merge(from + bounds[r], from + bounds[r + 1], from + bounds[r + 1],
+                       from + bounds[r + 2], to + bounds[r], farther);
+            bounds[kept++] = bounds[r];
+        }
+        if (r + 1 < bounds.size()) {
+            std::copy(from + bounds[r], from + bounds[r + 1], to + bounds[r]);
+            bounds[kept++] = bounds[r];
+        }
+        bounds[kept++] = n;
+        bounds.resize(kept);
+        std::swap(from, to);
+    }
+    if (from != idx)
+        std::copy(from, from + n, idx);
+}
+
 // Whether a component belongs to `engine` and is drawn at all.
 bool Live(const Component& c, const Engine& engine) {
     const GameObject& go = c.GetGameObject();
@@ -342,13 +371,28 @@ void WorldRenderer::Order() {
             std::sort(m_runOrder.begin() + static_cast<std::ptrdiff_t>(i),
                       m_runOrder.begin() + static_cast<std::ptrdiff_t>(j));
         const size_t start = out;
-        for (size_t k = i; k < j; ++k) {
-            const Run& run = m_runs[m_runOrder[k]];
+        if (j - i == 1) {
+            const Run& run = m_runs[m_runOrder[i]];
             for (uint32_t t = run.first; t < run.first + run.count; ++t)
                 m_order[out++] = t;
+            if (!run.sorted)
+                SortFarToNear(m_order.data() + start, out - start, m_depths.data(), m_sortA,
+                              m_sortB);
+        } else {
+            // Each run far to near on its own, then merged.
+            m_mergeBounds.assign(1, 0);
+            for (size_t k = i; k < j; ++k) {
+                const Run& run = m_runs[m_runOrder[k]];
+                const size_t runStart = out;
+                for (uint32_t t = run.first; t < run.first + run.count; ++t)
+                    m_order[out++] = t;
+                if (!run.sorted)
+                    SortFarToNear(m_order.data() + runStart, out - runStart, m_depths.data(),
+                                  m_sortA, m_sortB);
+                m_mergeBounds.push_back(out - start);
+            }
+            MergeFarToNear(m_order.data() + start, m_mergeBounds, m_depths.data(), m_mergeScratch);
         }
-        if (j - i > 1 || !m_runs[m_runOrder[i]].sorted)
-            SortFarToNear(m_order.data() + start, out - start, m_depths.data(), m_sortA, m_sortB);
         if (j - i > 1)
             m_stats.sortedJointly += static_cast<int>(out - start);
         i = j;

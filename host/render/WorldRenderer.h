@@ -166,7 +166,8 @@ private:
     float m_runNearest = 0, m_runFarthest = 0;
     std::vector<uint32_t> m_order, m_runOrder;
     std::vector<float> m_depths;
-    std::vector<uint32_t> m_keepOrder;
+    std::vector<uint32_t> m_keepOrder, m_mergeScratch;
+    std::vector<size_t> m_mergeBounds;
     std::vector<float> m_keepDepths;
     std::vector<uint64_t> m_sortA, m_sortB;
     std::vector<Camera*> m_cameraScratch;
