@@ -185,6 +185,8 @@ void WorldRenderer::Build(const Engine& engine, FrameDrawing& frame) {
     GatherLights(engine);
     for (Camera* camera : cameras)
         DrawCamera(*camera, renderers, frame);
+    m_merged.swap(m_mergedNext);
+    m_mergedNext.clear();
     if (m_build % 120 == 0) {
         // Forget the vertices of meshes not drawn for a while (destroyed, or long out of view).
         std::erase_if(m_litMeshes,
@@ -280,7 +282,8 @@ void WorldRenderer::DrawCamera(const Camera& camera, const std::vector<Renderer*
         const auto count = static_cast<uint32_t>(m_tris.size()) - first;
         if (count == 0)
             continue;
-        Run run{first, count, m_tris[first].depth, m_tris[first].depth, m_runSorted};
+        Run run{first,       count,       m_tris[first].depth, m_tris[first].depth,
+                m_runSorted, m_runSource, m_runGeneration};
         if (m_runSorted) {
             run.nearest = m_runNearest;
             run.farthest = m_runFarthest;
@@ -379,24 +382,78 @@ void WorldRenderer::Order() {
                 SortFarToNear(m_order.data() + start, out - start, m_depths.data(), m_sortA,
                               m_sortB);
         } else {
-            // Each run far to near on its own, then merged.
-            m_mergeBounds.assign(1, 0);
-            for (size_t k = i; k < j; ++k) {
-                const Run& run = m_runs[m_runOrder[k]];
-                const size_t runStart = out;
-                for (uint32_t t = run.first; t < run.first + run.count; ++t)
-                    m_order[out++] = t;
-                if (!run.sorted)
-                    SortFarToNear(m_order.data() + runStart, out - runStart, m_depths.data(),
-                                  m_sortA, m_sortB);
-                m_mergeBounds.push_back(out - start);
-            }
-            MergeFarToNear(m_order.data() + start, m_mergeBounds, m_depths.data(), m_mergeScratch);
+            out = MergeGroup(i, j, out);
         }
         if (j - i > 1)
             m_stats.sortedJointly += static_cast<int>(out - start);
         i = j;
     }
+}
+
+size_t WorldRenderer::MergeGroup(size_t i, size_t j, size_t out) {
+    const size_t start = out;
+    // Drawn again exactly as in an earlier frame: the order is known.
+    bool keep = m_cacheOn && j - i <= 255;
+    for (size_t k = i; keep && k < j; ++k)
+        keep = m_runs[m_runOrder[k]].sorted && m_runs[m_runOrder[k]].count < (1u << 24);
+    if (keep) {
+        for (MergedGroup& g : m_merged) {
+            if (g.sources.size() != j - i)
+                continue;
+            bool same = true;
+            for (size_t k = i; same && k < j; ++k) {
+                const Run& run = m_runs[m_runOrder[k]];
+                same = g.sources[k - i] == run.source && g.generations[k - i] == run.generation &&
+                       g.counts[k - i] == run.count;
+            }
+            if (!same)
+                continue;
+            for (const uint32_t at : g.order)
+                m_order[out++] = m_runs[m_runOrder[i + (at >> 24)]].first + (at & 0xFFFFFFu);
+            m_mergedNext.push_back(std::move(g));
+            g.sources.clear();  // moved from: matches nothing
+            return out;
+        }
+    }
+    // Each run far to near on its own, then merged.
+    m_mergeBounds.assign(1, 0);
+    for (size_t k = i; k < j; ++k) {
+        const Run& run = m_runs[m_runOrder[k]];
+        const size_t runStart = out;
+        for (uint32_t t = run.first; t < run.first + run.count; ++t)
+            m_order[out++] = t;
+        if (!run.sorted)
+            SortFarToNear(m_order.data() + runStart, out - runStart, m_depths.data(), m_sortA,
+                          m_sortB);
+        m_mergeBounds.push_back(out - start);
+    }
+    MergeFarToNear(m_order.data() + start, m_mergeBounds, m_depths.data(), m_mergeScratch);
+    if (keep) {
+        MergedGroup g;
+        for (size_t k = i; k < j; ++k) {
+            const Run& run = m_runs[m_runOrder[k]];
+            g.sources.push_back(run.source);
+            g.generations.push_back(run.generation);
+            g.counts.push_back(run.count);
+        }
+        // Which run each triangle came from: runs are in rising index order here.
+        g.order.resize(out - start);
+        for (size_t t = start; t < out; ++t) {
+            const uint32_t tri = m_order[t];
+            size_t lo = i, hi = j;  // the last run starting at or before tri
+            while (hi - lo > 1) {
+                const size_t mid = (lo + hi) / 2;
+                if (m_runs[m_runOrder[mid]].first <= tri)
+                    lo = mid;
+                else
+                    hi = mid;
+            }
+            g.order[t - start] =
+                static_cast<uint32_t>((lo - i) << 24) | (tri - m_runs[m_runOrder[lo]].first);
+        }
+        m_mergedNext.push_back(std::move(g));
+    }
+    return out;
 }
 
 bool WorldRenderer::UpdateShares(LitMesh& c, size_t light) {
@@ -633,6 +690,8 @@ bool WorldRenderer::ReuseProjected(LitMesh& lit, uint32_t look) {
     m_runSorted = true;
     m_runNearest = lit.projectedNearest;
     m_runFarthest = lit.projectedFarthest;
+    m_runSource = &lit;
+    m_runGeneration = lit.projectedGeneration;
     return true;
 }
 
@@ -681,6 +740,8 @@ void WorldRenderer::KeepProjected(LitMesh& lit, uint32_t look, uint32_t firstVer
     m_runSorted = true;
     m_runNearest = lit.projectedNearest;
     m_runFarthest = lit.projectedFarthest;
+    m_runSource = &lit;
+    m_runGeneration = ++lit.projectedGeneration;
 }
 
 void WorldRenderer::AddViewTriangle(const ClipVertex corners[3], const CameraView& view,

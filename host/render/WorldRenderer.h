@@ -68,7 +68,17 @@ private:
     struct Run {
         uint32_t first, count;
         float nearest, farthest;
-        bool sorted;  // the triangles are already far to near (equal depths in making order)
+        bool sorted;         // the triangles are already far to near (equal depths in making order)
+        const void* source;  // sorted: the cached mesh they came from
+        uint64_t generation;  // sorted: which of its projections
+    };
+    // The merged order of a group of sorted runs that share depths, kept for the next
+    // frame: the same runs from the same projections merge the same way.
+    struct MergedGroup {
+        std::vector<const void*> sources;
+        std::vector<uint64_t> generations;
+        std::vector<uint32_t> counts;
+        std::vector<uint32_t> order;  // per triangle: run (high byte) and place in it
     };
     struct LightData {
         const void* source;  // the Light, to follow it from frame to frame
@@ -120,6 +130,7 @@ private:
         std::vector<SDL_Vertex> projectedVertices;
         std::vector<Tri> projectedTris;  // vertices counted from 0, far to near
         float projectedNearest = 0, projectedFarthest = 0;
+        uint64_t projectedGeneration = 0;  // counts the projections kept
     };
 
     void GatherLights(const Engine& engine);
@@ -164,6 +175,12 @@ private:
     // Set by ReuseProjected for the renderer being added: its triangles came sorted.
     bool m_runSorted = false;
     float m_runNearest = 0, m_runFarthest = 0;
+    const void* m_runSource = nullptr;
+    uint64_t m_runGeneration = 0;
+    std::vector<MergedGroup> m_merged, m_mergedNext;  // last build's groups, and this one's
+    // Orders the triangles of the runs m_runOrder[i, j) far to near at m_order[out...];
+    // returns the end.
+    size_t MergeGroup(size_t i, size_t j, size_t out);
     std::vector<uint32_t> m_order, m_runOrder;
     std::vector<float> m_depths;
     std::vector<uint32_t> m_keepOrder, m_mergeScratch;
