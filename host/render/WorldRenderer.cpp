@@ -312,14 +312,22 @@ void WorldRenderer::DrawCamera(const Camera& camera, const std::vector<Renderer*
         while (j < m_order.size() && m_tris[m_order[j]].look == lookIndex)
             ++j;
         SDL_Vertex* out = pass.OpenTriangles(static_cast<int>(j - i));
+        // The run's screen box as the pass would work it out, while the vertices are at hand.
+        const SDL_FPoint first = pool[m_tris[m_order[i]].v[0]].position;
+        float x0 = first.x, y0 = first.y, x1 = first.x, y1 = first.y;
         for (size_t k = i; k < j; ++k, out += 3) {
             const Tri& t = m_tris[m_order[k]];
-            out[0] = pool[t.v[0]];
-            out[1] = pool[t.v[1]];
-            out[2] = pool[t.v[2]];
+            for (int c = 0; c < 3; ++c) {
+                out[c] = pool[t.v[c]];
+                const SDL_FPoint p = out[c].position;
+                x0 = std::min(x0, p.x);
+                y0 = std::min(y0, p.y);
+                x1 = std::max(x1, p.x);
+                y1 = std::max(y1, p.y);
+            }
         }
         const Look& look = m_looks[lookIndex];
-        pass.CloseTriangles(look.texture, look.blend);
+        pass.CloseTriangles(look.texture, look.blend, x0, y0, x1, y1);
         i = j;
     }
     m_stats.triangles += static_cast<int>(m_tris.size());
