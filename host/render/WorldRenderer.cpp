@@ -125,21 +125,19 @@ inline SDL_Color ToSdl(Color c) {
     return {to8(c.r), to8(c.g), to8(c.b), to8(c.a)};
 }
 
-// Merges index ranges [bounds[k], bounds[k + 1]) of `idx`, each already far to near, into
-// one far-to-near order; equal depths keep their order (earlier ranges first), so the result
-// is what sorting the whole of `idx` would give.
-void MergeFarToNear(uint32_t* idx, std::vector<size_t>& bounds, const float* depthOf,
-                    std::vector<uint32_t>& scratch) {
+// Merges ranges [bounds[k], bounds[k + 1]) of `keys`, each rising, into one rising order.
+// Keys are a triangle's far-first depth key over its index, all different, so the result
+// is what sorting the whole far to near, equal depths in making order, gives.
+void MergeRising(uint64_t* keys, std::vector<size_t>& bounds, std::vector<uint64_t>& scratch) {
     const size_t n = bounds.back();
     scratch.resize(n);
-    uint32_t* from = idx;
-    uint32_t* to = scratch.data();
-    const auto farther = [depthOf](uint32_t a, uint32_t b) { return depthOf[a] > depthOf[b]; };
+    uint64_t* from = keys;
+    uint64_t* to = scratch.data();
     while (bounds.size() > 2) {
         size_t kept = 0, r = 0;
         for (; r + 2 < bounds.size(); r += 2) {
             std::merge(from + bounds[r], from + bounds[r + 1], from + bounds[r + 1],
-                       from + bounds[r + 2], to + bounds[r], farther);
+                       from + bounds[r + 2], to + bounds[r]);
             bounds[kept++] = bounds[r];
         }
         if (r + 1 < bounds.size()) {
@@ -150,8 +148,8 @@ void MergeFarToNear(uint32_t* idx, std::vector<size_t>& bounds, const float* dep
         bounds.resize(kept);
         std::swap(from, to);
     }
-    if (from != idx)
-        std::copy(from, from + n, idx);
+    if (from != keys)
+        std::copy(from, from + n, keys);
 }
 
 // Whether a component belongs to `engine` and is drawn at all.
@@ -435,29 +433,33 @@ size_t WorldRenderer::MergeGroup(size_t i, size_t j, size_t out) {
                           m_sortB);
         m_mergeBounds.push_back(out - start);
     }
-    MergeFarToNear(m_order.data() + start, m_mergeBounds, m_depths.data(), m_mergeScratch);
+    m_mergeKeys.resize(out - start);
+    for (size_t t = start; t < out; ++t) {
+        const uint32_t tri = m_order[t];
+        m_mergeKeys[t - start] = (static_cast<uint64_t>(FarFirstKey(m_depths[tri])) << 32) | tri;
+    }
+    MergeRising(m_mergeKeys.data(), m_mergeBounds, m_sortA);
+    for (size_t t = start; t < out; ++t)
+        m_order[t] = static_cast<uint32_t>(m_mergeKeys[t - start]);
     if (keep) {
         MergedGroup g;
+        // Which run each triangle came from, by its index.
+        const uint32_t lowest = m_runs[m_runOrder[i]].first;
+        const Run& last = m_runs[m_runOrder[j - 1]];
+        m_triRun.resize(last.first + last.count - lowest);
         for (size_t k = i; k < j; ++k) {
             const Run& run = m_runs[m_runOrder[k]];
             g.sources.push_back(run.source);
             g.generations.push_back(run.generation);
             g.counts.push_back(run.count);
+            std::fill_n(m_triRun.begin() + (run.first - lowest), run.count,
+                        static_cast<uint8_t>(k - i));
         }
-        // Which run each triangle came from: runs are in rising index order here.
         g.order.resize(out - start);
         for (size_t t = start; t < out; ++t) {
             const uint32_t tri = m_order[t];
-            size_t lo = i, hi = j;  // the last run starting at or before tri
-            while (hi - lo > 1) {
-                const size_t mid = (lo + hi) / 2;
-                if (m_runs[m_runOrder[mid]].first <= tri)
-                    lo = mid;
-                else
-                    hi = mid;
-            }
-            g.order[t - start] =
-                static_cast<uint32_t>((lo - i) << 24) | (tri - m_runs[m_runOrder[lo]].first);
+            const uint32_t k = m_triRun[tri - lowest];
+            g.order[t - start] = (k << 24) | (tri - m_runs[m_runOrder[i + k]].first);
         }
         m_mergedNext.push_back(std::move(g));
     }

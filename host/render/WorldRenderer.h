@@ -183,8 +183,10 @@ private:
     size_t MergeGroup(size_t i, size_t j, size_t out);
     std::vector<uint32_t> m_order, m_runOrder;
     std::vector<float> m_depths;
-    std::vector<uint32_t> m_keepOrder, m_mergeScratch;
+    std::vector<uint32_t> m_keepOrder;
     std::vector<size_t> m_mergeBounds;
+    std::vector<uint64_t> m_mergeKeys;
+    std::vector<uint8_t> m_triRun;
     std::vector<float> m_keepDepths;
     std::vector<uint64_t> m_sortA, m_sortB;
     std::vector<Camera*> m_cameraScratch;
