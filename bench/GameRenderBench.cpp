@@ -16,11 +16,13 @@
 // GameRender/HandToSdl: handing the frame's finished vertex runs to SDL
 // (SDL_RenderGeometry into a batching renderer's command queue, drawn only
 // outside the timing), the yardstick for the renderer's own work.
-// Counters: triangles, renderers drawn, SDL_RenderGeometry calls.
+// Counters: triangles, renderers drawn, SDL_RenderGeometry calls. Each is
+// repeated five times: mean, median, min and max of the repetitions.
 
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -226,27 +228,45 @@ void BM_GameRender_PlayedFrames(benchmark::State& state) {
     state.counters["triangles"] = renderer.Stats().triangles;
 }
 
+// The fastest and slowest repetition, beside the mean and median.
+double Fastest(const std::vector<double>& v) {
+    return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end());
+}
+double Slowest(const std::vector<double>& v) {
+    return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
+}
+
 }  // namespace
 
 BENCHMARK(BM_GameRender_Build)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)
+    ->ComputeStatistics("min", Fastest)
+    ->ComputeStatistics("max", Slowest)
     ->ReportAggregatesOnly();
 BENCHMARK(BM_GameRender_BuildRelit)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)
+    ->ComputeStatistics("min", Fastest)
+    ->ComputeStatistics("max", Slowest)
     ->ReportAggregatesOnly();
 BENCHMARK(BM_GameRender_CameraMoves)
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(320)
     ->Repetitions(5)
+    ->ComputeStatistics("min", Fastest)
+    ->ComputeStatistics("max", Slowest)
     ->ReportAggregatesOnly();
 BENCHMARK(BM_GameRender_PlayedFrames)
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(300)
     ->Repetitions(5)
+    ->ComputeStatistics("min", Fastest)
+    ->ComputeStatistics("max", Slowest)
     ->ReportAggregatesOnly();
 BENCHMARK(BM_GameRender_HandToSdl)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)
+    ->ComputeStatistics("min", Fastest)
+    ->ComputeStatistics("max", Slowest)
     ->ReportAggregatesOnly();

@@ -11,10 +11,12 @@
 //   light that moves works out again only its own share of the meshes it
 //   reaches (or reached), and a light that changes brightness re-tints only
 //   those;
-// - each renderer's triangles are ordered on their own, and triangles of
-//   different renderers are sorted together only where their depth ranges
-//   overlap. The order is the same as sorting every triangle far to near,
-//   equal depths in the order they were made.
+// - each renderer's triangles are ordered on their own (a mesh keeps its
+//   triangles far to near with its projected vertices), and triangles of
+//   different renderers are merged only where their depth ranges overlap;
+//   a group of unchanged meshes merges as it did the frame before. The
+//   order is the same as sorting every triangle far to near, equal depths
+//   in the order they were made.
 
 #include <cstdint>
 #include <unordered_map>
