@@ -276,13 +276,14 @@ void WorldRenderer::DrawCamera(const Camera& camera, const std::vector<Renderer*
         ++m_stats.drawn;
         const auto first = static_cast<uint32_t>(m_tris.size());
         m_runSorted = false;
+        m_runKept = false;
         AddRenderer(*r, view);
         const auto count = static_cast<uint32_t>(m_tris.size()) - first;
         if (count == 0)
             continue;
-        Run run{first,       count,       m_tris[first].depth, m_tris[first].depth,
-                m_runSorted, m_runSource, m_runGeneration};
-        if (m_runSorted) {
+        Run run{first,       count,     m_tris[first].depth, m_tris[first].depth,
+                m_runSorted, m_runKept, m_runSource,         m_runGeneration};
+        if (m_runSorted || m_runKept) {
             run.nearest = m_runNearest;
             run.farthest = m_runFarthest;
         } else {
@@ -294,6 +295,8 @@ void WorldRenderer::DrawCamera(const Camera& camera, const std::vector<Renderer*
         m_runs.push_back(run);
     }
     Order();
+    if (m_cacheOn)
+        SortKept();
 
     DrawPass& pass = frame.AddPass();
     pass.clip = {std::round(view.pixels.x), std::round(view.pixels.y),
@@ -420,6 +423,19 @@ size_t WorldRenderer::MergeGroup(size_t i, size_t j, size_t out) {
             g.sources.clear();  // moved from: matches nothing
             return out;
         }
+    }
+    bool allSorted = true;
+    for (size_t k = i; allSorted && k < j; ++k)
+        allSorted = m_runs[m_runOrder[k]].sorted;
+    if (!allSorted) {
+        // Freshly made triangles: one sort of the whole group.
+        for (size_t k = i; k < j; ++k) {
+            const Run& run = m_runs[m_runOrder[k]];
+            for (uint32_t t = run.first; t < run.first + run.count; ++t)
+                m_order[out++] = t;
+        }
+        SortFarToNear(m_order.data() + start, out - start, m_depths.data(), m_sortA, m_sortB);
+        return out;
     }
     // Each run far to near on its own, then merged.
     m_mergeBounds.assign(1, 0);
@@ -716,42 +732,57 @@ void WorldRenderer::KeepProjected(LitMesh& lit, uint32_t look, uint32_t firstVer
     lit.projectedView = m_viewKey;
     lit.projectedVertices.assign(m_pool.begin() + firstVertex,
                                  m_pool.begin() + static_cast<std::ptrdiff_t>(m_poolSize));
-    // Kept far to near (equal depths in making order, as the frame's sort leaves them),
-    // here and in the frame, so that neither needs sorting again.
+    // In making order for now; the frame's sort puts them far to near (SortKept), so that
+    // drawing them again needs no sorting.
     const size_t tris = m_tris.size() - firstTri;
-    m_keepOrder.resize(tris);
-    m_keepDepths.resize(tris);
+    lit.projectedTris.resize(tris);
     lit.projectedNearest = lit.projectedFarthest = tris > 0 ? m_tris[firstTri].depth : 0;
     for (size_t i = 0; i < tris; ++i) {
-        const float depth = m_tris[firstTri + i].depth;
-        m_keepOrder[i] = static_cast<uint32_t>(i);
-        m_keepDepths[i] = depth;
-        lit.projectedNearest = std::min(lit.projectedNearest, depth);
-        lit.projectedFarthest = std::max(lit.projectedFarthest, depth);
-    }
-    SortFarToNear(m_keepOrder.data(), tris, m_keepDepths.data(), m_sortA, m_sortB);
-    lit.projectedTris.resize(tris);
-    for (size_t i = 0; i < tris; ++i) {
-        Tri t = m_tris[firstTri + m_keepOrder[i]];
+        Tri t = m_tris[firstTri + i];
+        lit.projectedNearest = std::min(lit.projectedNearest, t.depth);
+        lit.projectedFarthest = std::max(lit.projectedFarthest, t.depth);
         for (uint32_t& v : t.v)
             v -= firstVertex;
         t.look = t.look == look ? 0 : 1;  // 1: drawn plain (too many texture repeats)
         lit.projectedTris[i] = t;
     }
-    uint32_t plain = look;
-    for (size_t i = 0; i < tris; ++i) {
-        const Tri& t = lit.projectedTris[i];
-        if (t.look != 0 && plain == look)
-            plain = LookOf(nullptr, m_looks[look].blend);
-        m_tris[firstTri + i] = {t.depth,
-                                {t.v[0] + firstVertex, t.v[1] + firstVertex, t.v[2] + firstVertex},
-                                t.look == 0 ? look : plain};
-    }
-    m_runSorted = true;
     m_runNearest = lit.projectedNearest;
     m_runFarthest = lit.projectedFarthest;
     m_runSource = &lit;
     m_runGeneration = ++lit.projectedGeneration;
+    m_runKept = true;
+}
+
+void WorldRenderer::SortKept() {
+    // The frame's order, restricted to one mesh's triangles, is that mesh's own far-to-near
+    // order (equal depths in making order).
+    bool any = false;
+    m_triRunAll.assign(m_tris.size(), UINT32_MAX);
+    for (size_t r = 0; r < m_runs.size(); ++r) {
+        const Run& run = m_runs[r];
+        if (!run.kept)
+            continue;
+        any = true;
+        std::fill_n(m_triRunAll.begin() + run.first, run.count, static_cast<uint32_t>(r));
+    }
+    if (!any)
+        return;
+    m_keptScratch.assign(m_runs.size(), 0);
+    m_keptTris.resize(m_tris.size());
+    for (const uint32_t tri : m_order) {
+        const uint32_t r = m_triRunAll[tri];
+        if (r == UINT32_MAX)
+            continue;
+        const Run& run = m_runs[r];
+        auto* lit = static_cast<LitMesh*>(const_cast<void*>(run.source));
+        m_keptTris[run.first + m_keptScratch[r]++] = lit->projectedTris[tri - run.first];
+    }
+    for (const Run& run : m_runs) {
+        if (!run.kept)
+            continue;
+        auto* lit = static_cast<LitMesh*>(const_cast<void*>(run.source));
+        std::copy_n(m_keptTris.begin() + run.first, run.count, lit->projectedTris.begin());
+    }
 }
 
 void WorldRenderer::AddViewTriangle(const ClipVertex corners[3], const CameraView& view,

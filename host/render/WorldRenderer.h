@@ -71,8 +71,9 @@ private:
         uint32_t first, count;
         float nearest, farthest;
         bool sorted;         // the triangles are already far to near (equal depths in making order)
-        const void* source;  // sorted: the cached mesh they came from
-        uint64_t generation;  // sorted: which of its projections
+        bool kept;           // freshly projected: the cached mesh takes them back far to near
+        const void* source;  // sorted or kept: the cached mesh they came from
+        uint64_t generation;  // sorted or kept: which of its projections
     };
     // The merged order of a group of sorted runs that share depths, kept for the next
     // frame: the same runs from the same projections merge the same way.
@@ -175,7 +176,7 @@ private:
     std::vector<Look> m_looks;
     std::vector<Run> m_runs;
     // Set by ReuseProjected for the renderer being added: its triangles came sorted.
-    bool m_runSorted = false;
+    bool m_runSorted = false, m_runKept = false;
     float m_runNearest = 0, m_runFarthest = 0;
     const void* m_runSource = nullptr;
     uint64_t m_runGeneration = 0;
@@ -183,13 +184,15 @@ private:
     // Orders the triangles of the runs m_runOrder[i, j) far to near at m_order[out...];
     // returns the end.
     size_t MergeGroup(size_t i, size_t j, size_t out);
+    // Gives the meshes projected in this pass their triangles back in the frame's order.
+    void SortKept();
     std::vector<uint32_t> m_order, m_runOrder;
     std::vector<float> m_depths;
-    std::vector<uint32_t> m_keepOrder;
+    std::vector<uint32_t> m_triRunAll, m_keptScratch;
+    std::vector<Tri> m_keptTris;
     std::vector<size_t> m_mergeBounds;
     std::vector<uint64_t> m_mergeKeys;
     std::vector<uint8_t> m_triRun;
-    std::vector<float> m_keepDepths;
     std::vector<uint64_t> m_sortA, m_sortB;
     std::vector<Camera*> m_cameraScratch;
     std::vector<Renderer*> m_rendererScratch;
