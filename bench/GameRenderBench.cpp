@@ -6,8 +6,9 @@
 // projection, shading, ordering, merging into runs, the UI), meshes lit from
 // the cache as in a frame where the lights stand still. Goal: median at most
 // 0.6 ms, and at most 1.1 times GameRender/HandToSdl.
-// GameRender/BuildRelit: the same with every mesh lit again, as in a frame
-// where a light moves. Reported, no goal.
+// GameRender/BuildRelit: the same with nothing kept between frames (every
+// mesh lit, projected and sorted again), as the reference renderer draws.
+// Reported, no goal.
 // GameRender/CameraMoves: the same while the camera (with the lantern it
 // carries) steps up and down between builds and nothing else changes, as in
 // a frame of the camera following the player. Reported, no goal.

@@ -568,9 +568,10 @@ WorldRenderer::LitMesh& WorldRenderer::LitVertices(const MeshRenderer& r, Vector
             high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
         }
         c.worldCentre = (low + high) * 0.5f;
-        c.worldRadius = 0;
+        float farthest = 0;  // squared: one root for the whole mesh
         for (const Vector3& p : c.worldPositions)
-            c.worldRadius = std::max(c.worldRadius, Vector3::Distance(p, c.worldCentre));
+            farthest = std::max(farthest, (p - c.worldCentre).SqrMagnitude());
+        c.worldRadius = std::sqrt(farthest);
     }
     const size_t lights = lit ? m_lights.size() : 0;
     // Shares of light: every light again for new geometry or another set of lights,
