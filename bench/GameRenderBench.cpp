@@ -6,18 +6,24 @@
 // projection, shading, ordering, merging into runs, the UI), meshes lit from
 // the cache as in a frame where the lights stand still. Goal: median at most
 // 0.6 ms, and at most 1.1 times GameRender/HandToSdl.
-// GameRender/BuildRelit: the same with every mesh lit again, as in a frame
-// where a light moves. Reported, no goal.
+// GameRender/BuildRelit: the same with nothing kept between frames (every
+// mesh lit, projected and sorted again), as the reference renderer draws.
+// Reported, no goal.
+// GameRender/CameraMoves: the same while the camera (with the lantern it
+// carries) steps up and down between builds and nothing else changes, as in
+// a frame of the camera following the player. Reported, no goal.
 // GameRender/PlayedFrames: the same while the game plays on between builds
 // (flickering lights, moving camera and player). Reported, no goal.
 // GameRender/HandToSdl: handing the frame's finished vertex runs to SDL
 // (SDL_RenderGeometry into a batching renderer's command queue, drawn only
 // outside the timing), the yardstick for the renderer's own work.
-// Counters: triangles, renderers drawn, SDL_RenderGeometry calls.
+// Counters: triangles, renderers drawn, SDL_RenderGeometry calls. Each is
+// repeated five times: mean, median, min and max of the repetitions.
 
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -26,6 +32,8 @@
 #include "game/autoplay/AutoPlayer.h"
 #include "host/core/Engine.h"
 #include "host/core/Random.h"
+#include "host/core/Transform.h"
+#include "host/render/Camera.h"
 #include "host/render/FrameRenderer.h"
 #include "host/render/HeadlessSurface.h"
 #include "host/ui/DeviceScreen.h"
@@ -172,6 +180,37 @@ void BM_GameRender_HandToSdl(benchmark::State& state) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+// The camera moves between builds (outside the timing): every mesh is projected again and
+// the lantern it carries lights the meshes it reaches again; nothing else changes.
+void BM_GameRender_CameraMoves(benchmark::State& state) {
+    const int frame = BusiestFrame();
+    PlayedGame game;
+    game.Play(frame, false);
+    host::FrameRenderer renderer(nullptr);
+    renderer.Build(game.Engine(), kWidth, kHeight);
+    host::Camera* camera = host::Camera::Main();
+    if (!camera) {
+        state.SkipWithError("no main camera");
+        return;
+    }
+    host::Transform& t = camera->GetTransform();
+    const host::Vector3 start = t.Position();
+    int step = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // A few hundredths of a unit up, then back down: a camera easing after the player.
+        const float rise = 0.03f * static_cast<float>(step < 8 ? step : 16 - step);
+        step = (step + 1) % 16;
+        t.SetPosition({start.x, start.y + rise, start.z});
+        state.ResumeTiming();
+        const host::FrameDrawing& drawing = renderer.Build(game.Engine(), kWidth, kHeight);
+        benchmark::DoNotOptimize(drawing.passCount);
+    }
+    t.SetPosition(start);
+    state.counters["triangles"] = renderer.Stats().triangles;
+    state.counters["meshesLit"] = renderer.Stats().meshesLit;
+}
+
 // Frames of play: the game steps between builds (outside the timing), so lights flicker,
 // the camera and the player move and cached vertices are lit again where they must be.
 void BM_GameRender_PlayedFrames(benchmark::State& state) {
@@ -190,22 +229,45 @@ void BM_GameRender_PlayedFrames(benchmark::State& state) {
     state.counters["triangles"] = renderer.Stats().triangles;
 }
 
+// The fastest and slowest repetition, beside the mean and median.
+double Fastest(const std::vector<double>& v) {
+    return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end());
+}
+double Slowest(const std::vector<double>& v) {
+    return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
+}
+
 }  // namespace
 
 BENCHMARK(BM_GameRender_Build)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)
+    ->ComputeStatistics("min", Fastest)
+    ->ComputeStatistics("max", Slowest)
     ->ReportAggregatesOnly();
 BENCHMARK(BM_GameRender_BuildRelit)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)
+    ->ComputeStatistics("min", Fastest)
+    ->ComputeStatistics("max", Slowest)
+    ->ReportAggregatesOnly();
+BENCHMARK(BM_GameRender_CameraMoves)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(320)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", Fastest)
+    ->ComputeStatistics("max", Slowest)
     ->ReportAggregatesOnly();
 BENCHMARK(BM_GameRender_PlayedFrames)
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(300)
     ->Repetitions(5)
+    ->ComputeStatistics("min", Fastest)
+    ->ComputeStatistics("max", Slowest)
     ->ReportAggregatesOnly();
 BENCHMARK(BM_GameRender_HandToSdl)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)
+    ->ComputeStatistics("min", Fastest)
+    ->ComputeStatistics("max", Slowest)
     ->ReportAggregatesOnly();

@@ -45,7 +45,6 @@ SDL_Vertex* DrawPass::OpenTriangles(int count) {
 void DrawPass::CloseTriangles(const TexturePtr* texture, SDL_BlendMode blend) {
     if (m_size == m_open)
         return;
-    const Texture* t = texture ? texture->get() : nullptr;
     Box box{vertices[m_open].position.x, vertices[m_open].position.y, vertices[m_open].position.x,
             vertices[m_open].position.y};
     for (size_t i = m_open + 1; i < m_size; ++i) {
@@ -55,6 +54,15 @@ void DrawPass::CloseTriangles(const TexturePtr* texture, SDL_BlendMode blend) {
         box.x1 = std::max(box.x1, p.x);
         box.y1 = std::max(box.y1, p.y);
     }
+    CloseTriangles(texture, blend, box.x0, box.y0, box.x1, box.y1);
+}
+
+void DrawPass::CloseTriangles(const TexturePtr* texture, SDL_BlendMode blend, float x0, float y0,
+                              float x1, float y1) {
+    if (m_size == m_open)
+        return;
+    const Texture* t = texture ? texture->get() : nullptr;
+    Box box{x0, y0, x1, y1};
     // A pixel further out on every side: rasterisers may round an edge outward.
     box = {box.x0 - 1, box.y0 - 1, box.x1 + 1, box.y1 + 1};
     int run = RunFor(t, blend, box);

@@ -42,6 +42,10 @@ struct DrawPass {
     // drawn with one texture and blend mode: fill it, then call CloseTriangles.
     SDL_Vertex* OpenTriangles(int count);
     void CloseTriangles(const TexturePtr* texture, SDL_BlendMode blend = SDL_BLENDMODE_BLEND);
+    // The same when the caller already knows the screen box of the open triangles'
+    // vertices (as CloseTriangles would work it out), saving a pass over them.
+    void CloseTriangles(const TexturePtr* texture, SDL_BlendMode blend, float x0, float y0,
+                        float x1, float y1);
     int TriangleCount() const { return static_cast<int>(m_size / 3); }
 
     // Lays the triangles out run by run; called by FrameDrawing::Finish.

@@ -117,6 +117,41 @@ void SortFarToNear(uint32_t* idx, size_t n, const float* depthOf, std::vector<ui
         idx[i] = static_cast<uint32_t>(a[i]);
 }
 
+// As ToSdlColor, inline for the per-vertex loops.
+inline SDL_Color ToSdl(Color c) {
+    auto to8 = [](float v) {
+        return static_cast<Uint8>(v <= 0 ? 0 : v >= 1 ? 255 : v * 255.0f + 0.5f);
+    };
+    return {to8(c.r), to8(c.g), to8(c.b), to8(c.a)};
+}
+
+// Merges ranges [bounds[k], bounds[k + 1]) of `keys`, each rising, into one rising order.
+// Keys are a triangle's far-first depth key over its index, all different, so the result
+// is what sorting the whole far to near, equal depths in making order, gives.
+void MergeRising(uint64_t* keys, std::vector<size_t>& bounds, std::vector<uint64_t>& scratch) {
+    const size_t n = bounds.back();
+    scratch.resize(n);
+    uint64_t* from = keys;
+    uint64_t* to = scratch.data();
+    while (bounds.size() > 2) {
+        size_t kept = 0, r = 0;
+        for (; r + 2 < bounds.size(); r += 2) {
+            std::merge(from + bounds[r], from + bounds[r + 1], from + bounds[r + 1],
+                       from + bounds[r + 2], to + bounds[r]);
+            bounds[kept++] = bounds[r];
+        }
+        if (r + 1 < bounds.size()) {
+            std::copy(from + bounds[r], from + bounds[r + 1], to + bounds[r]);
+            bounds[kept++] = bounds[r];
+        }
+        bounds[kept++] = n;
+        bounds.resize(kept);
+        std::swap(from, to);
+    }
+    if (from != keys)
+        std::copy(from, from + n, keys);
+}
+
 // Whether a component belongs to `engine` and is drawn at all.
 bool Live(const Component& c, const Engine& engine) {
     const GameObject& go = c.GetGameObject();
@@ -148,6 +183,8 @@ void WorldRenderer::Build(const Engine& engine, FrameDrawing& frame) {
     GatherLights(engine);
     for (Camera* camera : cameras)
         DrawCamera(*camera, renderers, frame);
+    m_merged.swap(m_mergedNext);
+    m_mergedNext.clear();
     if (m_build % 120 == 0) {
         // Forget the vertices of meshes not drawn for a while (destroyed, or long out of view).
         std::erase_if(m_litMeshes,
@@ -166,24 +203,25 @@ void WorldRenderer::GatherLights(const Engine& engine) {
         Color c = l->GetColor();
         Color scaled{c.r * l->Intensity(), c.g * l->Intensity(), c.b * l->Intensity(), 1};
         if (l->Type() == LightType::Directional) {
-            m_lights.push_back({true, (-t.Forward()).Normalized(), scaled, 0});
+            m_lights.push_back({l, true, (-t.Forward()).Normalized(), scaled, 0});
         } else if (l->Range() > 0) {
-            m_lights.push_back({false, t.Position(), scaled, l->Range()});
+            m_lights.push_back({l, false, t.Position(), scaled, l->Range()});
         }
     }
-    // Cached vertices keep their shares of light while the lights stay where they are,
-    // and only take new colours when a light's colour or brightness changed.
-    bool samePlaces = m_lights.size() == m_lastLights.size();
-    bool sameColours = samePlaces && m_ambient == m_lastAmbient;
-    for (size_t i = 0; samePlaces && i < m_lights.size(); ++i) {
-        samePlaces = m_lights[i].SamePlace(m_lastLights[i]);
-        sameColours = sameColours && m_lights[i].colour == m_lastLights[i].colour;
+    // A light keeps its stamps while it stays where it is and as bright as it was, so
+    // cached vertices keep what that light gave them.
+    for (LightData& now : m_lights) {
+        const LightData* before = nullptr;
+        for (const LightData& last : m_lastLights) {
+            if (last.source == now.source) {
+                before = &last;
+                break;
+            }
+        }
+        now.placeStamp = before && now.SamePlace(*before) ? before->placeStamp : ++m_lightStamps;
+        now.colourStamp =
+            before && now.colour == before->colour ? before->colourStamp : ++m_lightStamps;
     }
-    if (!samePlaces)
-        ++m_lightPlaces;
-    if (!samePlaces || !sameColours)
-        ++m_lightColours;
-    m_lastAmbient = m_ambient;
 }
 
 uint32_t WorldRenderer::LookOf(const TexturePtr* texture, SDL_BlendMode blend) {
@@ -237,18 +275,28 @@ void WorldRenderer::DrawCamera(const Camera& camera, const std::vector<Renderer*
         }
         ++m_stats.drawn;
         const auto first = static_cast<uint32_t>(m_tris.size());
+        m_runSorted = false;
+        m_runKept = false;
         AddRenderer(*r, view);
         const auto count = static_cast<uint32_t>(m_tris.size()) - first;
         if (count == 0)
             continue;
-        Run run{first, count, m_tris[first].depth, m_tris[first].depth};
-        for (uint32_t i = first + 1; i < first + count; ++i) {
-            run.nearest = std::min(run.nearest, m_tris[i].depth);
-            run.farthest = std::max(run.farthest, m_tris[i].depth);
+        Run run{first,       count,     m_tris[first].depth, m_tris[first].depth,
+                m_runSorted, m_runKept, m_runSource,         m_runGeneration};
+        if (m_runSorted || m_runKept) {
+            run.nearest = m_runNearest;
+            run.farthest = m_runFarthest;
+        } else {
+            for (uint32_t i = first + 1; i < first + count; ++i) {
+                run.nearest = std::min(run.nearest, m_tris[i].depth);
+                run.farthest = std::max(run.farthest, m_tris[i].depth);
+            }
         }
         m_runs.push_back(run);
     }
     Order();
+    if (m_cacheOn)
+        SortKept();
 
     DrawPass& pass = frame.AddPass();
     pass.clip = {std::round(view.pixels.x), std::round(view.pixels.y),
@@ -265,14 +313,22 @@ void WorldRenderer::DrawCamera(const Camera& camera, const std::vector<Renderer*
         while (j < m_order.size() && m_tris[m_order[j]].look == lookIndex)
             ++j;
         SDL_Vertex* out = pass.OpenTriangles(static_cast<int>(j - i));
+        // The run's screen box as the pass would work it out, while the vertices are at hand.
+        const SDL_FPoint first = pool[m_tris[m_order[i]].v[0]].position;
+        float x0 = first.x, y0 = first.y, x1 = first.x, y1 = first.y;
         for (size_t k = i; k < j; ++k, out += 3) {
             const Tri& t = m_tris[m_order[k]];
-            out[0] = pool[t.v[0]];
-            out[1] = pool[t.v[1]];
-            out[2] = pool[t.v[2]];
+            for (int c = 0; c < 3; ++c) {
+                out[c] = pool[t.v[c]];
+                const SDL_FPoint p = out[c].position;
+                x0 = std::min(x0, p.x);
+                y0 = std::min(y0, p.y);
+                x1 = std::max(x1, p.x);
+                y1 = std::max(y1, p.y);
+            }
         }
         const Look& look = m_looks[lookIndex];
-        pass.CloseTriangles(look.texture, look.blend);
+        pass.CloseTriangles(look.texture, look.blend, x0, y0, x1, y1);
         i = j;
     }
     m_stats.triangles += static_cast<int>(m_tris.size());
@@ -327,34 +383,141 @@ void WorldRenderer::Order() {
             std::sort(m_runOrder.begin() + static_cast<std::ptrdiff_t>(i),
                       m_runOrder.begin() + static_cast<std::ptrdiff_t>(j));
         const size_t start = out;
-        for (size_t k = i; k < j; ++k) {
-            const Run& run = m_runs[m_runOrder[k]];
+        if (j - i == 1) {
+            const Run& run = m_runs[m_runOrder[i]];
             for (uint32_t t = run.first; t < run.first + run.count; ++t)
                 m_order[out++] = t;
+            if (!run.sorted)
+                SortFarToNear(m_order.data() + start, out - start, m_depths.data(), m_sortA,
+                              m_sortB);
+        } else {
+            out = MergeGroup(i, j, out);
         }
-        SortFarToNear(m_order.data() + start, out - start, m_depths.data(), m_sortA, m_sortB);
         if (j - i > 1)
             m_stats.sortedJointly += static_cast<int>(out - start);
         i = j;
     }
 }
 
-void WorldRenderer::ShareOfLights(Vector3 worldPos, Vector3 n, float* shares) const {
-    for (size_t i = 0; i < m_lights.size(); ++i) {
-        const LightData& l = m_lights[i];
+size_t WorldRenderer::MergeGroup(size_t i, size_t j, size_t out) {
+    const size_t start = out;
+    // Drawn again exactly as in an earlier frame: the order is known.
+    bool keep = m_cacheOn && j - i <= 255;
+    for (size_t k = i; keep && k < j; ++k)
+        keep = m_runs[m_runOrder[k]].sorted && m_runs[m_runOrder[k]].count < (1u << 24);
+    if (keep) {
+        for (MergedGroup& g : m_merged) {
+            if (g.sources.size() != j - i)
+                continue;
+            bool same = true;
+            for (size_t k = i; same && k < j; ++k) {
+                const Run& run = m_runs[m_runOrder[k]];
+                same = g.sources[k - i] == run.source && g.generations[k - i] == run.generation &&
+                       g.counts[k - i] == run.count;
+            }
+            if (!same)
+                continue;
+            for (const uint32_t at : g.order)
+                m_order[out++] = m_runs[m_runOrder[i + (at >> 24)]].first + (at & 0xFFFFFFu);
+            m_mergedNext.push_back(std::move(g));
+            g.sources.clear();  // moved from: matches nothing
+            return out;
+        }
+    }
+    bool allSorted = true;
+    for (size_t k = i; allSorted && k < j; ++k)
+        allSorted = m_runs[m_runOrder[k]].sorted;
+    if (!allSorted) {
+        // Freshly made triangles: one sort of the whole group.
+        for (size_t k = i; k < j; ++k) {
+            const Run& run = m_runs[m_runOrder[k]];
+            for (uint32_t t = run.first; t < run.first + run.count; ++t)
+                m_order[out++] = t;
+        }
+        SortFarToNear(m_order.data() + start, out - start, m_depths.data(), m_sortA, m_sortB);
+        return out;
+    }
+    // Each run far to near on its own, then merged.
+    m_mergeBounds.assign(1, 0);
+    for (size_t k = i; k < j; ++k) {
+        const Run& run = m_runs[m_runOrder[k]];
+        const size_t runStart = out;
+        for (uint32_t t = run.first; t < run.first + run.count; ++t)
+            m_order[out++] = t;
+        if (!run.sorted)
+            SortFarToNear(m_order.data() + runStart, out - runStart, m_depths.data(), m_sortA,
+                          m_sortB);
+        m_mergeBounds.push_back(out - start);
+    }
+    m_mergeKeys.resize(out - start);
+    for (size_t t = start; t < out; ++t) {
+        const uint32_t tri = m_order[t];
+        m_mergeKeys[t - start] = (static_cast<uint64_t>(FarFirstKey(m_depths[tri])) << 32) | tri;
+    }
+    MergeRising(m_mergeKeys.data(), m_mergeBounds, m_sortA);
+    for (size_t t = start; t < out; ++t)
+        m_order[t] = static_cast<uint32_t>(m_mergeKeys[t - start]);
+    if (keep) {
+        MergedGroup g;
+        // Which run each triangle came from, by its index.
+        const uint32_t lowest = m_runs[m_runOrder[i]].first;
+        const Run& last = m_runs[m_runOrder[j - 1]];
+        m_triRun.resize(last.first + last.count - lowest);
+        for (size_t k = i; k < j; ++k) {
+            const Run& run = m_runs[m_runOrder[k]];
+            g.sources.push_back(run.source);
+            g.generations.push_back(run.generation);
+            g.counts.push_back(run.count);
+            std::fill_n(m_triRun.begin() + (run.first - lowest), run.count,
+                        static_cast<uint8_t>(k - i));
+        }
+        g.order.resize(out - start);
+        for (size_t t = start; t < out; ++t) {
+            const uint32_t tri = m_order[t];
+            const uint32_t k = m_triRun[tri - lowest];
+            g.order[t - start] = (k << 24) | (tri - m_runs[m_runOrder[i + k]].first);
+        }
+        m_mergedNext.push_back(std::move(g));
+    }
+    return out;
+}
+
+bool WorldRenderer::UpdateShares(LitMesh& c, size_t light) {
+    const LightData& l = m_lights[light];
+    const size_t n = c.worldPositions.size();
+    float* shares = c.shares.data() + light * n;
+    const bool reachedBefore = c.reached[light] != 0;
+    c.sharePlaces[light] = l.placeStamp;
+    if (!l.directional) {
+        // Wholly out of range (with room for rounding): every share is nothing.
+        const float apart = Vector3::Distance(l.vector, c.worldCentre);
+        const float reach = l.range + c.worldRadius;
+        if (apart > reach + 1e-4f * (apart + reach)) {
+            if (reachedBefore)
+                std::fill(shares, shares + n, 0.0f);
+            c.reached[light] = 0;
+            return reachedBefore;
+        }
+    }
+    bool any = false;
+    for (size_t i = 0; i < n; ++i) {
+        const Vector3 p = c.worldPositions[i], normal = c.worldNormals[i];
         float k = 0;
         if (l.directional) {
-            k = Vector3::Dot(n, l.vector);
+            k = Vector3::Dot(normal, l.vector);
         } else {
-            Vector3 d = l.vector - worldPos;
+            Vector3 d = l.vector - p;
             float dist = d.Magnitude();
             if (dist < l.range) {
                 float fade = 1.0f - dist / l.range;
-                k = dist > 1e-6f ? Vector3::Dot(n, d / dist) * fade * fade : fade * fade;
+                k = dist > 1e-6f ? Vector3::Dot(normal, d / dist) * fade * fade : fade * fade;
             }
         }
         shares[i] = k;
+        any |= !(k <= 0);  // as the colours count it
     }
+    c.reached[light] = any ? 1 : 0;
+    return any || reachedBefore;
 }
 
 WorldRenderer::LitMesh& WorldRenderer::LitVertices(const MeshRenderer& r, Vector3 pos,
@@ -371,54 +534,79 @@ WorldRenderer::LitMesh& WorldRenderer::LitVertices(const MeshRenderer& r, Vector
     c.usedInBuild = m_build;
     const bool geometry = !m_cacheOn || c.mesh != &mesh || c.meshVersion != r.MeshVersion() ||
                           c.scaled.size() != n || !(c.position == pos) || !(c.rotation == rot) ||
-                          !(c.scale == scale) || c.lit != lit ||
-                          c.textured != (material != nullptr) || !(c.uvScale == uvScale) ||
-                          !(c.uvOffset == uvOffset) || (lit && c.lightPlaces != m_lightPlaces);
+                          !(c.scale == scale) || c.textured != (material != nullptr) ||
+                          !(c.uvScale == uvScale) || !(c.uvOffset == uvOffset);
     if (geometry) {
         c.mesh = &mesh;
         c.meshVersion = r.MeshVersion();
         c.position = pos;
         c.rotation = rot;
         c.scale = scale;
-        c.lit = lit;
         c.textured = material != nullptr;
         c.uvScale = uvScale;
         c.uvOffset = uvOffset;
-        c.lightPlaces = m_lightPlaces;
         c.projected = false;
         const Mat3 world = Mat3::From(rot);
         const Vector3 invScale{SafeInverse(scale.x), SafeInverse(scale.y), SafeInverse(scale.z)};
-        const size_t lights = lit ? m_lights.size() : 0;
         c.scaled.resize(n);
         c.uvs.resize(n);
-        c.shares.resize(n * lights);
+        c.worldPositions.resize(n);
+        c.worldNormals.resize(n);
+        Vector3 low, high;
         for (size_t i = 0; i < n; ++i) {
             const Vector3 s = Vector3::Scale(mesh.positions[i], scale);
             c.scaled[i] = s;
             const Vector2 uv = MaterialUv(i < mesh.uvs.size() ? mesh.uvs[i] : Vector2{}, material);
             c.uvs[i] = {uv.x, uv.y};
-            if (lights > 0) {
-                const Vector3 normal = i < mesh.normals.size() ? mesh.normals[i] : Vector3{};
-                const Vector3 wn = (world * Vector3::Scale(normal, invScale)).Normalized();
-                ShareOfLights(world * s + pos, wn, &c.shares[i * lights]);
-            }
+            const Vector3 normal = i < mesh.normals.size() ? mesh.normals[i] : Vector3{};
+            const Vector3 p = world * s + pos;
+            c.worldPositions[i] = p;
+            c.worldNormals[i] = (world * Vector3::Scale(normal, invScale)).Normalized();
+            if (i == 0)
+                low = high = p;
+            low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
+            high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
         }
+        c.worldCentre = (low + high) * 0.5f;
+        float farthest = 0;  // squared: one root for the whole mesh
+        for (const Vector3& p : c.worldPositions)
+            farthest = std::max(farthest, (p - c.worldCentre).SqrMagnitude());
+        c.worldRadius = std::sqrt(farthest);
     }
-    if (geometry || !(c.albedo == albedo) || (lit && c.lightColours != m_lightColours)) {
+    const size_t lights = lit ? m_lights.size() : 0;
+    // Shares of light: every light again for new geometry or another set of lights,
+    // else only those of lights that moved.
+    bool recolour = geometry || c.lit != lit || c.sharePlaces.size() != lights ||
+                    !(c.albedo == albedo) || (lit && !(c.ambient == m_ambient));
+    if (geometry || c.sharePlaces.size() != lights) {
+        c.shares.assign(n * lights, 0.0f);
+        c.sharePlaces.assign(lights, 0);
+        c.shareColours.assign(lights, 0);
+        c.reached.assign(lights, 0);
+    }
+    for (size_t l = 0; l < lights; ++l) {
+        if (c.sharePlaces[l] != m_lights[l].placeStamp)
+            recolour |= UpdateShares(c, l);
+        // A light that reaches no vertex leaves the colours alone, however bright.
+        if (c.reached[l] && c.shareColours[l] != m_lights[l].colourStamp)
+            recolour = true;
+    }
+    if (recolour) {
+        c.lit = lit;
         c.albedo = albedo;
-        c.lightColours = m_lightColours;
+        c.ambient = m_ambient;
+        for (size_t l = 0; l < lights; ++l)
+            c.shareColours[l] = m_lights[l].colourStamp;
         ++c.colourStamp;
         ++m_stats.meshesLit;
         c.colours.resize(n);
         c.sdlColours.resize(n);
-        const size_t lights = lit ? m_lights.size() : 0;
         for (size_t i = 0; i < n; ++i) {
             Color colour = albedo;
             if (lit) {
                 Color light = m_ambient;
-                const float* shares = c.shares.data() + i * lights;
                 for (size_t l = 0; l < lights; ++l) {
-                    const float k = shares[l];
+                    const float k = c.shares[l * n + i];
                     if (k <= 0)
                         continue;
                     light.r += m_lights[l].colour.r * k;
@@ -428,7 +616,7 @@ WorldRenderer::LitMesh& WorldRenderer::LitVertices(const MeshRenderer& r, Vector
                 colour = {albedo.r * light.r, albedo.g * light.g, albedo.b * light.b, albedo.a};
             }
             c.colours[i] = colour;
-            c.sdlColours[i] = ToSdlColor(colour);
+            c.sdlColours[i] = ToSdl(colour);
         }
     }
     return c;
@@ -519,10 +707,18 @@ bool WorldRenderer::ReuseProjected(LitMesh& lit, uint32_t look) {
     std::copy(lit.projectedVertices.begin(), lit.projectedVertices.end(),
               PoolRoom(lit.projectedVertices.size()));
     const uint32_t plain = LookOf(nullptr, m_looks[look].blend);
+    const size_t at = m_tris.size();
+    m_tris.resize(at + lit.projectedTris.size());
+    Tri* out = m_tris.data() + at;
     for (const Tri& t : lit.projectedTris) {
-        m_tris.push_back(
-            {t.depth, {t.v[0] + base, t.v[1] + base, t.v[2] + base}, t.look == 0 ? look : plain});
+        *out++ = {
+            t.depth, {t.v[0] + base, t.v[1] + base, t.v[2] + base}, t.look == 0 ? look : plain};
     }
+    m_runSorted = true;
+    m_runNearest = lit.projectedNearest;
+    m_runFarthest = lit.projectedFarthest;
+    m_runSource = &lit;
+    m_runGeneration = lit.projectedGeneration;
     return true;
 }
 
@@ -537,13 +733,56 @@ void WorldRenderer::KeepProjected(LitMesh& lit, uint32_t look, uint32_t firstVer
     lit.projectedView = m_viewKey;
     lit.projectedVertices.assign(m_pool.begin() + firstVertex,
                                  m_pool.begin() + static_cast<std::ptrdiff_t>(m_poolSize));
-    lit.projectedTris.clear();
-    for (size_t i = firstTri; i < m_tris.size(); ++i) {
-        Tri t = m_tris[i];
+    // In making order for now; the frame's sort puts them far to near (SortKept), so that
+    // drawing them again needs no sorting.
+    const size_t tris = m_tris.size() - firstTri;
+    lit.projectedTris.resize(tris);
+    lit.projectedNearest = lit.projectedFarthest = tris > 0 ? m_tris[firstTri].depth : 0;
+    for (size_t i = 0; i < tris; ++i) {
+        Tri t = m_tris[firstTri + i];
+        lit.projectedNearest = std::min(lit.projectedNearest, t.depth);
+        lit.projectedFarthest = std::max(lit.projectedFarthest, t.depth);
         for (uint32_t& v : t.v)
             v -= firstVertex;
         t.look = t.look == look ? 0 : 1;  // 1: drawn plain (too many texture repeats)
-        lit.projectedTris.push_back(t);
+        lit.projectedTris[i] = t;
+    }
+    m_runNearest = lit.projectedNearest;
+    m_runFarthest = lit.projectedFarthest;
+    m_runSource = &lit;
+    m_runGeneration = ++lit.projectedGeneration;
+    m_runKept = true;
+}
+
+void WorldRenderer::SortKept() {
+    // The frame's order, restricted to one mesh's triangles, is that mesh's own far-to-near
+    // order (equal depths in making order).
+    bool any = false;
+    m_triRunAll.assign(m_tris.size(), UINT32_MAX);
+    for (size_t r = 0; r < m_runs.size(); ++r) {
+        const Run& run = m_runs[r];
+        if (!run.kept)
+            continue;
+        any = true;
+        std::fill_n(m_triRunAll.begin() + run.first, run.count, static_cast<uint32_t>(r));
+    }
+    if (!any)
+        return;
+    m_keptScratch.assign(m_runs.size(), 0);
+    m_keptTris.resize(m_tris.size());
+    for (const uint32_t tri : m_order) {
+        const uint32_t r = m_triRunAll[tri];
+        if (r == UINT32_MAX)
+            continue;
+        const Run& run = m_runs[r];
+        auto* lit = static_cast<LitMesh*>(const_cast<void*>(run.source));
+        m_keptTris[run.first + m_keptScratch[r]++] = lit->projectedTris[tri - run.first];
+    }
+    for (const Run& run : m_runs) {
+        if (!run.kept)
+            continue;
+        auto* lit = static_cast<LitMesh*>(const_cast<void*>(run.source));
+        std::copy_n(m_keptTris.begin() + run.first, run.count, lit->projectedTris.begin());
     }
 }
 

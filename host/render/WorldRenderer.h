@@ -7,12 +7,16 @@
 //
 // Two savings keep a frame cheap without changing the picture:
 // - a mesh keeps its lit, model-space vertices between frames; they are
-//   worked out again only when its mesh, transform or material changes, or
-//   the lights move (a light that only changes brightness re-tints them);
-// - each renderer's triangles are ordered on their own, and triangles of
-//   different renderers are sorted together only where their depth ranges
-//   overlap. The order is the same as sorting every triangle far to near,
-//   equal depths in the order they were made.
+//   worked out again only when its mesh, transform or material changes; a
+//   light that moves works out again only its own share of the meshes it
+//   reaches (or reached), and a light that changes brightness re-tints only
+//   those;
+// - each renderer's triangles are ordered on their own (a mesh keeps its
+//   triangles far to near with its projected vertices), and triangles of
+//   different renderers are merged only where their depth ranges overlap;
+//   a group of unchanged meshes merges as it did the frame before. The
+//   order is the same as sorting every triangle far to near, equal depths
+//   in the order they were made.
 
 #include <cstdint>
 #include <unordered_map>
@@ -66,18 +70,35 @@ private:
     struct Run {
         uint32_t first, count;
         float nearest, farthest;
+        bool sorted;         // the triangles are already far to near (equal depths in making order)
+        bool kept;           // freshly projected: the cached mesh takes them back far to near
+        const void* source;  // sorted or kept: the cached mesh they came from
+        uint64_t generation;  // sorted or kept: which of its projections
+    };
+    // The merged order of a group of sorted runs that share depths, kept for the next
+    // frame: the same runs from the same projections merge the same way.
+    struct MergedGroup {
+        std::vector<const void*> sources;
+        std::vector<uint64_t> generations;
+        std::vector<uint32_t> counts;
+        std::vector<uint32_t> order;  // per triangle: run (high byte) and place in it
     };
     struct LightData {
+        const void* source;  // the Light, to follow it from frame to frame
         bool directional;
         Vector3 vector;  // direction toward the light, or the light's position
         Color colour;    // colour times intensity
         float range;
+        uint64_t placeStamp = 0;   // new whenever the light's place (or kind, or range) changes
+        uint64_t colourStamp = 0;  // new whenever its colour or brightness changes
         bool SamePlace(const LightData& o) const {
             return directional == o.directional && vector == o.vector && range == o.range;
         }
     };
-    // A mesh's vertices as last lit: scaled model-space positions, texture
-    // coordinates, per light the share of that light each vertex gets, and colours.
+    // A mesh's vertices as last lit: scaled model-space positions, texture coordinates,
+    // world positions and normals, per light the share of that light each vertex gets,
+    // and colours. Each light's shares are worked out again only when that light moved,
+    // and colours only when a light that reaches the mesh changed.
     struct LitMesh {
         uint64_t usedInBuild = 0;
         // what they were made from
@@ -87,13 +108,18 @@ private:
         Quaternion rotation;
         bool lit = false, textured = false;
         Vector2 uvScale, uvOffset;
-        uint64_t lightPlaces = 0;
-        Color albedo;
-        uint64_t lightColours = 0;
+        Color albedo, ambient;
+        // per light: the place its shares were worked out for, whether any vertex gets
+        // some of it, and the colour the colours were worked out with
+        std::vector<uint64_t> sharePlaces, shareColours;
+        std::vector<uint8_t> reached;
         // what they are
         std::vector<Vector3> scaled;
         std::vector<SDL_FPoint> uvs;
-        std::vector<float> shares;  // vertex-major, one per light
+        std::vector<Vector3> worldPositions, worldNormals;
+        Vector3 worldCentre;  // a sphere round the world positions
+        float worldRadius = 0;
+        std::vector<float> shares;  // light-major: n per light
         std::vector<Color> colours;
         std::vector<SDL_Color> sdlColours;
         uint64_t colourStamp = 0;  // counts colour changes
@@ -105,7 +131,9 @@ private:
         const Texture* projectedTexture = nullptr;
         std::vector<float> projectedView;
         std::vector<SDL_Vertex> projectedVertices;
-        std::vector<Tri> projectedTris;  // vertices counted from 0
+        std::vector<Tri> projectedTris;  // vertices counted from 0, far to near
+        float projectedNearest = 0, projectedFarthest = 0;
+        uint64_t projectedGeneration = 0;  // counts the projections kept
     };
 
     void GatherLights(const Engine& engine);
@@ -127,14 +155,15 @@ private:
     void QueueTriangle(const SDL_Vertex v[3], float depth, uint32_t look);
     uint32_t LookOf(const TexturePtr* texture, SDL_BlendMode blend = SDL_BLENDMODE_BLEND);
     void Order();
-    void ShareOfLights(Vector3 worldPos, Vector3 worldNormal, float* shares) const;
+    // Brings one light's shares of a mesh's vertices up to date; true when they changed.
+    bool UpdateShares(LitMesh& c, size_t light);
 
     RenderStats m_stats;
     bool m_cacheOn = true;
     uint64_t m_build = 0;
     std::vector<LightData> m_lights, m_lastLights;
-    Color m_ambient, m_lastAmbient;
-    uint64_t m_lightPlaces = 1, m_lightColours = 1;
+    Color m_ambient;
+    uint64_t m_lightStamps = 0;                        // the last place or colour stamp handed out
     std::unordered_map<int64_t, LitMesh> m_litMeshes;  // by renderer instance id
     LitMesh m_uncached;
 
@@ -146,8 +175,24 @@ private:
     std::vector<Tri> m_tris;
     std::vector<Look> m_looks;
     std::vector<Run> m_runs;
+    // Set by ReuseProjected for the renderer being added: its triangles came sorted.
+    bool m_runSorted = false, m_runKept = false;
+    float m_runNearest = 0, m_runFarthest = 0;
+    const void* m_runSource = nullptr;
+    uint64_t m_runGeneration = 0;
+    std::vector<MergedGroup> m_merged, m_mergedNext;  // last build's groups, and this one's
+    // Orders the triangles of the runs m_runOrder[i, j) far to near at m_order[out...];
+    // returns the end.
+    size_t MergeGroup(size_t i, size_t j, size_t out);
+    // Gives the meshes projected in this pass their triangles back in the frame's order.
+    void SortKept();
     std::vector<uint32_t> m_order, m_runOrder;
     std::vector<float> m_depths;
+    std::vector<uint32_t> m_triRunAll, m_keptScratch;
+    std::vector<Tri> m_keptTris;
+    std::vector<size_t> m_mergeBounds;
+    std::vector<uint64_t> m_mergeKeys;
+    std::vector<uint8_t> m_triRun;
     std::vector<uint64_t> m_sortA, m_sortB;
     std::vector<Camera*> m_cameraScratch;
     std::vector<Renderer*> m_rendererScratch;

@@ -2,7 +2,8 @@
 // of play draws them (vertices kept from frame to frame, runs merged) and by
 // the reference renderer (everything worked out again, runs in strict
 // drawing order), while the built-in player plays: the two agree within a
-// level on all but a few pixels.
+// level on all but a few pixels, also in frames where the camera (and the
+// lantern it carries) has just moved.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,8 @@
 #include "game/autoplay/AutoPlayer.h"
 #include "host/core/Engine.h"
 #include "host/core/Random.h"
+#include "host/core/Transform.h"
+#include "host/render/Camera.h"
 #include "host/render/FrameRenderer.h"
 #include "host/render/HeadlessSurface.h"
 #include "host/ui/DeviceScreen.h"
@@ -46,16 +49,36 @@ TEST(RenderSavingsTest, BusiestPicturesOfPlayMatchTheReferenceRenderer) {
 
     // A level start, the landing on the busiest picture of the first levels (level
     // complete, both animals, the clouds and stars), and play after it, camera moving.
+    // Besides these, a few frames after the landing in which the camera has just moved:
+    // the live renderer draws them with the lantern's light worked out again.
     const std::vector<int> checks = {600, 1830, 1845, 3000};
+    constexpr int kMovingChecks = 4;
+    int movingChecked = 0, lastMovingCheck = 0;
+    host::Vector3 lastEye;
     int maxTriangles = 0;
     for (int frame = 1; frame <= checks.back(); ++frame) {
         autoplay::ApplyEvents(player.EventsFor(frame), engine.Pointer(),
                               {static_cast<float>(kWidth), static_cast<float>(kHeight)});
         session->Step(1.0f / 60.0f);
-        live.Build(engine, kWidth, kHeight);  // every frame, as the window does
-        if (std::find(checks.begin(), checks.end(), frame) == checks.end())
+        const host::Camera* camera = host::Camera::Main();
+        const host::Vector3 eye = camera ? camera->GetTransform().Position() : host::Vector3{};
+        const bool moved = frame > 1 && !(eye == lastEye);
+        lastEye = eye;
+        const bool listed = std::find(checks.begin(), checks.end(), frame) != checks.end();
+        const bool movingCheck = !listed && moved && frame > 1845 &&
+                                 movingChecked < kMovingChecks && frame - lastMovingCheck >= 20;
+        if (movingCheck) {
+            ++movingChecked;
+            lastMovingCheck = frame;
+        }
+        if (!listed && !movingCheck) {
+            live.Build(engine, kWidth, kHeight);  // every frame, as the window does
             continue;
+        }
         live.Render(engine, kWidth, kHeight);
+        if (movingCheck) {
+            EXPECT_GT(live.Stats().meshesLit, 0) << "the lantern moved at frame " << frame;
+        }
         reference.Render(engine, kWidth, kHeight);
         const std::vector<uint8_t> got = liveSurface.ReadPixels();
         const std::vector<uint8_t> want = referenceSurface.ReadPixels();
@@ -81,6 +104,7 @@ TEST(RenderSavingsTest, BusiestPicturesOfPlayMatchTheReferenceRenderer) {
         EXPECT_LE(liveRuns, referenceRuns) << "frame " << frame;
     }
     EXPECT_GT(maxTriangles, 5000) << "the pictures checked are busy ones";
+    EXPECT_EQ(movingChecked, kMovingChecks) << "frames with the camera just moved were checked";
     session.reset();
     host::DeviceScreen::Reset();
 }

@@ -191,6 +191,37 @@ TEST_F(RenderCacheTest, UnchangedMeshesAreNotLitAgainAndFlickerOnlyRetints) {
     EXPECT_EQ(renderer.Stats().meshesLit, meshes - 2) << "the lit meshes, not the two unlit ones";
 }
 
+TEST_F(RenderCacheTest, ALampCarriedByTheCameraRelightsOnlyWhatItReaches) {
+    // The lamp rides on the camera, reaching the shapes near the middle but not the
+    // floor's far corner or the backdrop; the box and ball stay lit by the sun.
+    lamp->GetGameObject().GetTransform().SetParent(&camera->GetTransform());
+    lamp->GetGameObject().GetTransform().SetLocalPosition({0.5f, 0.5f, 4});
+    lamp->SetRange(9);
+    host::GameObject* farObject = engine.CreateGameObject("Far");
+    farObject->GetTransform().SetPosition({-3, 4, 30});
+    auto* far = farObject->AddComponent<host::MeshRenderer>();
+    far->SetPrimitive(PrimitiveType::Sphere);
+    far->SetSharedMaterial(std::make_shared<host::Material>(Color{0.7f, 0.7f, 0.7f}));
+    farObject->GetTransform().SetLocalScale({4, 4, 4});
+    ExpectSamePicture("the lamp on the camera");
+    const Vector3 start = camera->GetTransform().Position();
+    const Vector3 moves[] = {{0, 0.05f, 0}, {0, 0.3f, 0}, {0.2f, -0.4f, 0}, {0, 0, 0.5f}};
+    for (const Vector3& move : moves) {
+        camera->GetTransform().SetPosition(start + move);
+        ExpectSamePicture("the camera moves by " + std::to_string(move.x) + ", " +
+                          std::to_string(move.y) + ", " + std::to_string(move.z));
+        // The lit shapes in reach take new colours; the far ball, out of reach before
+        // and after, keeps its own.
+        EXPECT_EQ(renderer.Stats().meshesLit, 3) << "box, ball and capsule";
+    }
+    lamp->SetIntensity(0.4f);
+    ExpectSamePicture("the carried lamp flickers");
+    EXPECT_EQ(renderer.Stats().meshesLit, 3) << "only what the lamp reaches is re-tinted";
+    sun->SetIntensity(0.3f);
+    ExpectSamePicture("the sun dims");
+    EXPECT_EQ(renderer.Stats().meshesLit, 4) << "the sun reaches every lit mesh";
+}
+
 TEST_F(RenderCacheTest, RenderersAndLightsOfAnotherEngineAreNotDrawn) {
     host::Engine other;
     host::GameObject* stray = other.CreateGameObject("Stray");
