@@ -1,6 +1,7 @@
 #include "host/core/Transform.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "host/core/Check.h"
 #include "host/core/Engine.h"
@@ -8,6 +9,30 @@
 #include "host/core/Scene.h"
 
 namespace host {
+
+namespace {
+
+// A value a product's zero terms leave bit for bit as it is: a normal
+// number or plus zero (adding a plus zero turns minus zero into plus zero;
+// infinities and NaNs make NaN terms; subnormals are left out so that a
+// mode flushing them to zero would not tell the two paths apart).
+bool KeptByZeroTerms(float f) {
+    return std::isnormal(f) || (f == 0.0f && !std::signbit(f));
+}
+
+// `q * v`, skipping the product where it cannot change `v`. Without a vector
+// part every term the product adds to `v` is a zero, so for such a `v` the
+// result is `v` itself, bit for bit: transforms under unrotated parents
+// (the usual case) spare the arithmetic and come out exactly the same.
+Vector3 Rotate(Quaternion q, Vector3 v) {
+    if (q.x == 0.0f && q.y == 0.0f && q.z == 0.0f && std::isfinite(q.w) && KeptByZeroTerms(v.x) &&
+        KeptByZeroTerms(v.y) && KeptByZeroTerms(v.z)) {
+        return v;
+    }
+    return q * v;
+}
+
+}  // namespace
 
 Vector3 Transform::Position() const {
     return m_parent ? m_parent->TransformPoint(m_localPosition) : m_localPosition;
@@ -30,13 +55,13 @@ Vector3 Transform::LossyScale() const {
 }
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
-    Vector3 p = m_localRotation * Vector3::Scale(m_localScale, local) + m_localPosition;
+    Vector3 p = Rotate(m_localRotation, Vector3::Scale(m_localScale, local)) + m_localPosition;
     return m_parent ? m_parent->TransformPoint(p) : p;
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
     Vector3 p = m_parent ? m_parent->InverseTransformPoint(world) : world;
-    p = m_localRotation.Inverse() * (p - m_localPosition);
+    p = Rotate(m_localRotation.Inverse(), p - m_localPosition);
     auto safeDiv = [](float v, float s) { return s == 0.0f ? 0.0f : v / s; };
     return {safeDiv(p.x, m_localScale.x), safeDiv(p.y, m_localScale.y),
             safeDiv(p.z, m_localScale.z)};
