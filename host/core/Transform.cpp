@@ -32,6 +32,15 @@ Vector3 Rotate(Quaternion q, Vector3 v) {
     return q * v;
 }
 
+// `q.Normalized()`, sparing the divisions when `q` has unit length already
+// (dividing by one changes no bit), as a rotation carried over from an
+// unrotated parent has.
+Quaternion Normalize(Quaternion q) {
+    if (std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w) == 1.0f)
+        return q;
+    return q.Normalized();
+}
+
 }  // namespace
 
 Vector3 Transform::Position() const {
@@ -47,7 +56,7 @@ Quaternion Transform::Rotation() const {
 }
 
 void Transform::SetRotation(Quaternion world) {
-    m_localRotation = (m_parent ? m_parent->Rotation().Inverse() * world : world).Normalized();
+    m_localRotation = Normalize(m_parent ? m_parent->Rotation().Inverse() * world : world);
 }
 
 Vector3 Transform::LossyScale() const {

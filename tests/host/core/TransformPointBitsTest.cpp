@@ -1,6 +1,7 @@
-// Points carried through a parent come out bit for bit as the full rotation
-// product gives them, also where that product is skipped (a parent without
-// rotation): signed zeros, subnormals, infinities and NaNs included.
+// Points and rotations carried through a parent come out bit for bit as the
+// full products give them, also where a product is skipped (a parent without
+// rotation, a rotation of unit length): signed zeros, subnormals,
+// infinities and NaNs included.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -94,6 +95,38 @@ TEST(TransformPointBitsTest, AChildsWorldPositionUnderAnUnrotatedParentMatchesTh
         ExpectSameBits(child.LocalPosition(),
                        parent.LocalRotation().Inverse() * (world - parent.LocalPosition()),
                        "SetPosition");
+    }
+}
+
+TEST(TransformPointBitsTest, WorldRotationsSetUnderAParentMatchTheFullProductBitForBit) {
+    const Quaternion parents[] = {Quaternion::Identity(),
+                                  {-0.0f, 0.0f, 0.0f, 1.0f},
+                                  Quaternion::Euler({0, 0, 45}),
+                                  Quaternion::Euler({5, 80, -30})};
+    const Quaternion worlds[] = {
+        Quaternion::Identity(),         {0.0f, -0.0f, 0.0f, 1.0f},
+        Quaternion::Euler({0, 0, 90}),  Quaternion::Euler({33, -12, 170}),
+        {0.0f, 0.0f, 0.6f, 0.8f},       {0.0f, 0.0f, 0.0f, 2.0f},  // not of unit length
+        {1e-3f, 0.0f, 0.0f, 0.999999f}, {0.5f, 0.5f, 0.5f, 0.5f},
+    };
+    Engine engine;
+    Transform& parent = engine.CreateGameObject("Parent")->GetTransform();
+    Transform& child = engine.CreateGameObject("Child")->GetTransform();
+    child.SetParent(&parent, false);
+    for (const Quaternion& p : parents) {
+        parent.SetLocalRotation(p);
+        for (const Quaternion& w : worlds) {
+            SCOPED_TRACE(testing::Message()
+                         << "parent " << p.x << "," << p.y << "," << p.z << "," << p.w << " world "
+                         << w.x << "," << w.y << "," << w.z << "," << w.w);
+            child.SetRotation(w);
+            const Quaternion want = (parent.Rotation().Inverse() * w).Normalized();
+            const Quaternion got = child.LocalRotation();
+            EXPECT_EQ(Bits(got.x), Bits(want.x));
+            EXPECT_EQ(Bits(got.y), Bits(want.y));
+            EXPECT_EQ(Bits(got.z), Bits(want.z));
+            EXPECT_EQ(Bits(got.w), Bits(want.w));
+        }
     }
 }
 
