@@ -38,8 +38,8 @@ host::SpriteRenderer* MakeTemplate(host::Engine& engine, bool collider) {
 
 // Hands out `kObjects` props and returns them, then runs a frame. With
 // `newParent` the props go under another parent while out (each move takes
-// the prop out of its old parent's child list, a walk over its siblings);
-// without, they stay under the pool's parent.
+// the prop from the front of its old parent's child list, first in, first
+// out); without, they stay under the pool's parent.
 void PoolRound(benchmark::State& state, bool newParent) {
     host::RegisterHostTypes();
     host::Engine engine;

@@ -67,7 +67,8 @@ float LevelUi::Progress() const {
 
 void LevelUi::Rebuild() {
     if (host::Transform* container = m_pipContainer.Get()) {
-        const std::vector<host::Transform*> pips = container->Children();
+        const host::Transform::ChildList& children = container->Children();
+        const std::vector<host::Transform*> pips(children.begin(), children.end());
         for (auto it = pips.rbegin(); it != pips.rend(); ++it)
             GetGameObject().GetEngine().Destroy(&(*it)->GetGameObject());
     }

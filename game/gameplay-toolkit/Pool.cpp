@@ -1,5 +1,7 @@
 #include "game/gameplay-toolkit/Pool.h"
 
+#include <utility>
+
 #include "host/core/Check.h"
 #include "host/core/Engine.h"
 #include "host/core/GameObject.h"
@@ -16,15 +18,37 @@ Pool::Pool(bool dynamicSize, host::Component* prefab, int initialSize,
         if (!copy)
             break;
         copy->GetGameObject().SetActive(false);
-        m_elements.emplace_back(copy);
+        PushBack(copy);
     }
+}
+
+void Pool::PushBack(host::Component* element) {
+    if (m_count == m_ring.size()) {
+        // Full: a ring twice the size, the queue from its start.
+        std::vector<host::Ref<host::Component>> larger(m_ring.empty() ? 8 : m_ring.size() * 2);
+        for (size_t i = 0; i < m_count; ++i)
+            larger[i] = std::move(m_ring[(m_head + i) & (m_ring.size() - 1)]);
+        m_ring = std::move(larger);
+        m_head = 0;
+    }
+    m_ring[(m_head + m_count) & (m_ring.size() - 1)].Reset(element);
+    ++m_count;
+}
+
+void Pool::PopFront() {
+    host::Ref<host::Component> taken = std::move(m_ring[m_head]);
+    m_head = (m_head + 1) & (m_ring.size() - 1);
+    --m_count;
 }
 
 host::Component* Pool::Front() {
     // A copy whose object went with its scene while idle cannot be handed out.
-    while (!m_elements.empty() && !m_elements.front())
-        m_elements.pop_front();
-    return m_elements.empty() ? nullptr : m_elements.front().Get();
+    while (m_count > 0) {
+        if (host::Component* front = m_ring[m_head].Get())
+            return front;
+        PopFront();
+    }
+    return nullptr;
 }
 
 host::Component* Pool::HandOut(host::Transform* newParent, bool worldPositionStays) {
@@ -32,7 +56,7 @@ host::Component* Pool::HandOut(host::Transform* newParent, bool worldPositionSta
         newParent = m_defaultParent.Get();
     host::Component* element = Front();
     if (element) {
-        m_elements.pop_front();
+        PopFront();
     } else if (m_dynamicSize) {
         element = MakeCopy(worldPositionStays);
     }
@@ -60,16 +84,19 @@ void Pool::ReturnElement(host::Component* element) {
     if (!element || !element->IsAlive())
         return;
     element->GetTransform().SetParent(m_defaultParent.Get(), true);
-    m_elements.emplace_back(element);
+    PushBack(element);
     element->GetGameObject().SetActive(false);
 }
 
 void Pool::Clear() {
-    for (const host::Ref<host::Component>& element : m_elements) {
+    for (size_t i = 0; i < m_count; ++i) {
+        host::Ref<host::Component>& element = m_ring[(m_head + i) & (m_ring.size() - 1)];
         if (host::Component* c = element.Get())
             c->GetGameObject().GetEngine().Destroy(&c->GetGameObject());
+        element.Reset();
     }
-    m_elements.clear();
+    m_head = 0;
+    m_count = 0;
 }
 
 void Pool::WrongType() const {

@@ -5,7 +5,9 @@
 // idle copies wait inactive under the default parent, and a copy handed out
 // belongs to the caller until it is returned.
 
-#include <deque>
+#include <cstddef>
+#include <typeinfo>
+#include <vector>
 
 #include "host/core/Component.h"
 #include "host/core/Ref.h"
@@ -34,7 +36,7 @@ public:
     template <class T>
     T* GetElement(host::Transform* newParent, bool worldPositionStays) {
         host::Component* next = Front();
-        if (next && !dynamic_cast<T*>(next)) {
+        if (next && !IsA<T>(next)) {
             WrongType();
             return nullptr;
         }
@@ -48,18 +50,41 @@ public:
     void Clear();
 
     // Idle elements waiting in the queue.
-    int IdleCount() const { return static_cast<int>(m_elements.size()); }
+    int IdleCount() const { return static_cast<int>(m_count); }
     bool DynamicSize() const { return m_dynamicSize; }
 
 private:
+    // Whether `element` (not none) is a `T`. Elements are mostly of one type, asked for
+    // as one type: the last pair that passed is remembered, which spares the
+    // full cast.
+    template <class T>
+    bool IsA(host::Component* element) {
+        const std::type_info& actual = typeid(*element);
+        if (m_passedAs && *m_passedAs == typeid(T) && *m_passedType == actual)
+            return true;
+        if (!dynamic_cast<T*>(element))
+            return false;
+        m_passedAs = &typeid(T);
+        m_passedType = &actual;
+        return true;
+    }
+
     // The front of the queue after dropping copies destroyed while idle; none when empty.
     host::Component* Front();
+    void PushBack(host::Component* element);
+    void PopFront();
     host::Component* HandOut(host::Transform* newParent, bool worldPositionStays);
     // A new copy of the template named like it, under the default parent.
     host::Component* MakeCopy(bool worldPositionStays);
     void WrongType() const;
 
-    std::deque<host::Ref<host::Component>> m_elements;
+    // The idle queue: `m_count` elements from `m_head` on, in a ring whose
+    // size is a power of two (or zero). Taking one moves its reference out.
+    std::vector<host::Ref<host::Component>> m_ring;
+    size_t m_head = 0;
+    size_t m_count = 0;
+    const std::type_info* m_passedAs = nullptr;
+    const std::type_info* m_passedType = nullptr;
     host::Ref<host::Component> m_prefab;
     bool m_dynamicSize = false;
     host::Ref<host::Transform> m_defaultParent;

@@ -1,6 +1,7 @@
 #include "host/core/Transform.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "host/core/Check.h"
 #include "host/core/Engine.h"
@@ -8,6 +9,39 @@
 #include "host/core/Scene.h"
 
 namespace host {
+
+namespace {
+
+// A value a product's zero terms leave bit for bit as it is: a normal
+// number or plus zero (adding a plus zero turns minus zero into plus zero;
+// infinities and NaNs make NaN terms; subnormals are left out so that a
+// mode flushing them to zero would not tell the two paths apart).
+bool KeptByZeroTerms(float f) {
+    return std::isnormal(f) || (f == 0.0f && !std::signbit(f));
+}
+
+// `q * v`, skipping the product where it cannot change `v`. Without a vector
+// part every term the product adds to `v` is a zero, so for such a `v` the
+// result is `v` itself, bit for bit: transforms under unrotated parents
+// (the usual case) spare the arithmetic and come out exactly the same.
+Vector3 Rotate(Quaternion q, Vector3 v) {
+    if (q.x == 0.0f && q.y == 0.0f && q.z == 0.0f && std::isfinite(q.w) && KeptByZeroTerms(v.x) &&
+        KeptByZeroTerms(v.y) && KeptByZeroTerms(v.z)) {
+        return v;
+    }
+    return q * v;
+}
+
+// `q.Normalized()`, sparing the divisions when `q` has unit length already
+// (dividing by one changes no bit), as a rotation carried over from an
+// unrotated parent has.
+Quaternion Normalize(Quaternion q) {
+    if (std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w) == 1.0f)
+        return q;
+    return q.Normalized();
+}
+
+}  // namespace
 
 Vector3 Transform::Position() const {
     return m_parent ? m_parent->TransformPoint(m_localPosition) : m_localPosition;
@@ -22,7 +56,7 @@ Quaternion Transform::Rotation() const {
 }
 
 void Transform::SetRotation(Quaternion world) {
-    m_localRotation = (m_parent ? m_parent->Rotation().Inverse() * world : world).Normalized();
+    m_localRotation = Normalize(m_parent ? m_parent->Rotation().Inverse() * world : world);
 }
 
 Vector3 Transform::LossyScale() const {
@@ -30,13 +64,13 @@ Vector3 Transform::LossyScale() const {
 }
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
-    Vector3 p = m_localRotation * Vector3::Scale(m_localScale, local) + m_localPosition;
+    Vector3 p = Rotate(m_localRotation, Vector3::Scale(m_localScale, local)) + m_localPosition;
     return m_parent ? m_parent->TransformPoint(p) : p;
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
     Vector3 p = m_parent ? m_parent->InverseTransformPoint(world) : world;
-    p = m_localRotation.Inverse() * (p - m_localPosition);
+    p = Rotate(m_localRotation.Inverse(), p - m_localPosition);
     auto safeDiv = [](float v, float s) { return s == 0.0f ? 0.0f : v / s; };
     return {safeDiv(p.x, m_localScale.x), safeDiv(p.y, m_localScale.y),
             safeDiv(p.z, m_localScale.z)};
@@ -69,9 +103,15 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         return;
     HOST_CHECK(!parent || !parent->IsChildOf(*this),
                "a transform cannot become a child of itself or of its descendants");
-    Vector3 worldPos = Position();
-    Quaternion worldRot = Rotation();
-    Vector3 worldScale = LossyScale();
+    // The world pose to keep; only read when it is kept.
+    Vector3 worldPos;
+    Quaternion worldRot;
+    Vector3 worldScale;
+    if (worldPositionStays) {
+        worldPos = Position();
+        worldRot = Rotation();
+        worldScale = LossyScale();
+    }
 
     GameObject& self = GetGameObject();
     Engine& engine = self.m_engine;
@@ -79,7 +119,11 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     m_parent = parent;
     if (parent) {
         SiblingOrder::Append(parent->m_children, parent->m_childBase, this);
-        engine.AssignScene(self, parent->GetGameObject().GetScene());
+        // A subtree shares its root's scene: a move within one scene leaves
+        // every member's scene as it is.
+        Scene* scene = parent->GetGameObject().GetScene();
+        if (self.GetScene() != scene)
+            engine.AssignScene(self, scene);
     } else {
         engine.AddRoot(self, self.GetScene());
     }
@@ -119,7 +163,87 @@ void Transform::SetSiblingIndex(int index) {
     }
 }
 
+// ---------------------------------------------------------------- child list
+
+void Transform::ChildList::PushBack(Transform* item) {
+    if (m_slots.size() == m_slots.capacity()) {
+        if (m_head > 0 && m_head >= size()) {
+            // At least as much room at the front as there are members: close
+            // it up instead of growing (each member moves at most once for
+            // every member that left the front).
+            std::move(m_slots.begin() + static_cast<std::ptrdiff_t>(m_head), m_slots.end(),
+                      m_slots.begin());
+            m_slots.resize(size());
+            m_head = 0;
+        } else if (m_slots.capacity() == 0) {
+            // A parent rarely has one child only: one allocation for the first four.
+            m_slots.reserve(4);
+        }
+    }
+    m_slots.push_back(item);
+}
+
+void Transform::ChildList::Erase(size_t at) {
+    const auto first = m_slots.begin() + static_cast<std::ptrdiff_t>(m_head);
+    if (at < size() - 1 - at) {
+        // Fewer members before it: those move up one and the front gains room.
+        std::move_backward(first, first + static_cast<std::ptrdiff_t>(at),
+                           first + static_cast<std::ptrdiff_t>(at) + 1);
+        m_slots[m_head] = nullptr;
+        ++m_head;
+    } else {
+        m_slots.erase(first + static_cast<std::ptrdiff_t>(at));
+    }
+    if (empty()) {
+        m_slots.clear();
+        m_head = 0;
+    }
+}
+
+void Transform::ChildList::Insert(size_t at, Transform* item) {
+    if (at == 0 && m_head > 0) {
+        m_slots[--m_head] = item;
+        return;
+    }
+    if (at == size()) {
+        PushBack(item);
+        return;
+    }
+    m_slots.insert(m_slots.begin() + static_cast<std::ptrdiff_t>(m_head + at), item);
+}
+
 // ---------------------------------------------------------------- sibling order
+
+namespace {
+
+template <class T>
+void PushBackOf(std::vector<T*>& list, T* item) {
+    // A scene rarely has one root only: one allocation for the first four.
+    if (list.capacity() == 0)
+        list.reserve(4);
+    list.push_back(item);
+}
+void PushBackOf(Transform::ChildList& list, Transform* item) {
+    list.PushBack(item);
+}
+
+template <class T>
+void EraseOf(std::vector<T*>& list, size_t at) {
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(at));
+}
+void EraseOf(Transform::ChildList& list, size_t at) {
+    list.Erase(at);
+}
+
+template <class T>
+void InsertOf(std::vector<T*>& list, size_t at, T* item) {
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), item);
+}
+void InsertOf(Transform::ChildList& list, size_t at, Transform* item) {
+    list.Insert(at, item);
+}
+
+}  // namespace
 
 size_t& Transform::SiblingOrder::SlotOf(GameObject* g) {
     return g->GetTransform().m_siblingSlot;
@@ -128,23 +252,20 @@ size_t Transform::SiblingOrder::SlotOf(const GameObject* g) {
     return g->GetTransform().m_siblingSlot;
 }
 
-template <class T>
-void Transform::SiblingOrder::Renumber(std::vector<T*>& list, size_t base, size_t from) {
+template <class List>
+void Transform::SiblingOrder::Renumber(List& list, size_t base, size_t from) {
     for (size_t i = from; i < list.size(); ++i)
         SlotOf(list[i]) = base + i;
 }
 
-template <class T>
-void Transform::SiblingOrder::Append(std::vector<T*>& list, size_t& base, T* item) {
+template <class List, class T>
+void Transform::SiblingOrder::Append(List& list, size_t& base, T* item) {
     SlotOf(item) = base + list.size();
-    // A parent rarely has one child only: one allocation for the first four.
-    if (list.capacity() == 0)
-        list.reserve(4);
-    list.push_back(item);
+    PushBackOf(list, item);
 }
 
-template <class T>
-bool Transform::SiblingOrder::Remove(std::vector<T*>& list, size_t& base, T* item) {
+template <class List, class T>
+bool Transform::SiblingOrder::Remove(List& list, size_t& base, T* item) {
     size_t at = SlotOf(item) - base;
     if (at >= list.size() || list[at] != item) {
         // Not where its place says: not a member of this list.
@@ -154,7 +275,7 @@ bool Transform::SiblingOrder::Remove(std::vector<T*>& list, size_t& base, T* ite
         at = static_cast<size_t>(it - list.begin());
         Renumber(list, base, 0);
     }
-    list.erase(list.begin() + static_cast<std::ptrdiff_t>(at));
+    EraseOf(list, at);
     if (at < list.size() - at) {
         // Fewer members before it: those keep their number, the base moves up,
         // which renumbers every later member at once.
@@ -167,17 +288,17 @@ bool Transform::SiblingOrder::Remove(std::vector<T*>& list, size_t& base, T* ite
     return true;
 }
 
-template <class T>
-void Transform::SiblingOrder::Move(std::vector<T*>& list, size_t& base, T* item, int index) {
+template <class List, class T>
+void Transform::SiblingOrder::Move(List& list, size_t& base, T* item, int index) {
     if (!Remove(list, base, item))
         return;
     const size_t at = static_cast<size_t>(std::clamp(index, 0, static_cast<int>(list.size())));
-    list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), item);
+    InsertOf(list, at, item);
     Renumber(list, base, at);
 }
 
-template <class T>
-int Transform::SiblingOrder::IndexOf(const std::vector<T*>& list, size_t base, const T* item) {
+template <class List, class T>
+int Transform::SiblingOrder::IndexOf(const List& list, size_t base, const T* item) {
     const size_t at = SlotOf(item) - base;
     if (at < list.size() && list[at] == item)
         return static_cast<int>(at);
@@ -185,16 +306,16 @@ int Transform::SiblingOrder::IndexOf(const std::vector<T*>& list, size_t base, c
     return static_cast<int>(it - list.begin());
 }
 
-template void Transform::SiblingOrder::Append(std::vector<Transform*>&, size_t&, Transform*);
-template void Transform::SiblingOrder::Append(std::vector<GameObject*>&, size_t&, GameObject*);
-template bool Transform::SiblingOrder::Remove(std::vector<Transform*>&, size_t&, Transform*);
-template bool Transform::SiblingOrder::Remove(std::vector<GameObject*>&, size_t&, GameObject*);
-template void Transform::SiblingOrder::Move(std::vector<Transform*>&, size_t&, Transform*, int);
-template void Transform::SiblingOrder::Move(std::vector<GameObject*>&, size_t&, GameObject*, int);
-template int Transform::SiblingOrder::IndexOf(const std::vector<Transform*>&, size_t,
-                                              const Transform*);
-template int Transform::SiblingOrder::IndexOf(const std::vector<GameObject*>&, size_t,
-                                              const GameObject*);
+using ChildList = Transform::ChildList;
+using RootList = std::vector<GameObject*>;
+template void Transform::SiblingOrder::Append(ChildList&, size_t&, Transform*);
+template void Transform::SiblingOrder::Append(RootList&, size_t&, GameObject*);
+template bool Transform::SiblingOrder::Remove(ChildList&, size_t&, Transform*);
+template bool Transform::SiblingOrder::Remove(RootList&, size_t&, GameObject*);
+template void Transform::SiblingOrder::Move(ChildList&, size_t&, Transform*, int);
+template void Transform::SiblingOrder::Move(RootList&, size_t&, GameObject*, int);
+template int Transform::SiblingOrder::IndexOf(const ChildList&, size_t, const Transform*);
+template int Transform::SiblingOrder::IndexOf(const RootList&, size_t, const GameObject*);
 
 void Transform::SetAsLastSibling() {
     SetSiblingIndex(1 << 30);

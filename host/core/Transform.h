@@ -13,6 +13,36 @@ namespace host {
 
 class Transform final : public Component {
 public:
+    // A transform's children in sibling order, read like a list. Room is kept
+    // at the front as well as at the back, so a member leaving either end
+    // moves none of the others (objects handed around first in, first out
+    // leave from the front). A reference stays valid as the list changes;
+    // iterators and element pointers do not.
+    class ChildList {
+    public:
+        using value_type = Transform*;
+        using size_type = size_t;
+        using const_iterator = Transform* const*;
+        using iterator = const_iterator;
+
+        const_iterator begin() const { return m_slots.data() + m_head; }
+        const_iterator end() const { return m_slots.data() + m_slots.size(); }
+        size_t size() const { return m_slots.size() - m_head; }
+        bool empty() const { return m_slots.size() == m_head; }
+        Transform* operator[](size_t i) const { return m_slots[m_head + i]; }
+        Transform* front() const { return m_slots[m_head]; }
+        Transform* back() const { return m_slots.back(); }
+
+        void PushBack(Transform* item);
+        // Takes out the member at `at`, moving whichever side of it is shorter.
+        void Erase(size_t at);
+        void Insert(size_t at, Transform* item);
+
+    private:
+        std::vector<Transform*> m_slots;  // the members are those from m_head on
+        size_t m_head = 0;
+    };
+
     Vector3 LocalPosition() const { return m_localPosition; }
     void SetLocalPosition(Vector3 p) { m_localPosition = p; }
     Quaternion LocalRotation() const { return m_localRotation; }
@@ -52,7 +82,7 @@ public:
 
     int ChildCount() const { return static_cast<int>(m_children.size()); }
     Transform* GetChild(int index) const;
-    const std::vector<Transform*>& Children() const { return m_children; }
+    const ChildList& Children() const { return m_children; }
     int GetSiblingIndex() const;
     void SetSiblingIndex(int index);
     void SetAsFirstSibling() { SetSiblingIndex(0); }
@@ -64,25 +94,26 @@ public:
     // Keeps the sibling positions of a child list (a transform's children
     // or a scene's roots) so that finding, removing and moving a member
     // costs no search: each member holds its place plus the list's base.
+    // `List` is a ChildList of transforms or a vector of scene roots.
     struct SiblingOrder {
-        template <class T>
-        static void Append(std::vector<T*>& list, size_t& base, T* item);
+        template <class List, class T>
+        static void Append(List& list, size_t& base, T* item);
         // Takes `item` out, keeping the order of the others; false when absent.
-        template <class T>
-        static bool Remove(std::vector<T*>& list, size_t& base, T* item);
+        template <class List, class T>
+        static bool Remove(List& list, size_t& base, T* item);
         // Moves `item` to `index` (clamped), keeping the order of the others.
-        template <class T>
-        static void Move(std::vector<T*>& list, size_t& base, T* item, int index);
-        template <class T>
-        static int IndexOf(const std::vector<T*>& list, size_t base, const T* item);
+        template <class List, class T>
+        static void Move(List& list, size_t& base, T* item, int index);
+        template <class List, class T>
+        static int IndexOf(const List& list, size_t base, const T* item);
 
     private:
         static size_t& SlotOf(Transform* t) { return t->m_siblingSlot; }
         static size_t SlotOf(const Transform* t) { return t->m_siblingSlot; }
         static size_t& SlotOf(GameObject* g);
         static size_t SlotOf(const GameObject* g);
-        template <class T>
-        static void Renumber(std::vector<T*>& list, size_t base, size_t from);
+        template <class List>
+        static void Renumber(List& list, size_t base, size_t from);
     };
 
 private:
@@ -92,7 +123,7 @@ private:
     Quaternion m_localRotation;
     Vector3 m_localScale = Vector3::One();
     Transform* m_parent = nullptr;
-    std::vector<Transform*> m_children;
+    ChildList m_children;
     // This object's place in its parent's children (or its scene's roots),
     // counted from that list's base, and the base of its own children.
     size_t m_siblingSlot = 0;

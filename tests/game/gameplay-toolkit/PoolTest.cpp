@@ -3,6 +3,7 @@
 // returning, fixed and dynamic sizes, copies lost while idle, and clearing.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "ToolkitFixture.h"
@@ -104,6 +105,71 @@ TEST_F(PoolTest, WithoutAParentTheDefaultParentIsUsedAndTheQueueIsFirstInFirstOu
     EXPECT_EQ(pool.GetElement<host::SpriteRenderer>(nullptr, false), order[1]);
     EXPECT_EQ(pool.GetElement<host::SpriteRenderer>(nullptr, false), order[2]);
     EXPECT_EQ(pool.GetElement<host::SpriteRenderer>(nullptr, false), first) << "returned last";
+}
+
+TEST_F(PoolTest, TheQueueStaysFirstInFirstOutAcrossManyReturnsInAnyOrder) {
+    // More returns than the queue first has room for, while its front has
+    // moved on: the order handed out is the order returned.
+    Pool pool(true, prefab, 3, idle);
+    std::vector<host::SpriteRenderer*> out;
+    for (int i = 0; i < 20; ++i)
+        out.push_back(pool.GetElement<host::SpriteRenderer>(hand, false));
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<host::SpriteRenderer*> returned;
+        for (size_t i = 0; i < out.size(); ++i) {
+            host::SpriteRenderer* e = out[(i * 7 + static_cast<size_t>(round)) % out.size()];
+            pool.ReturnElement(e);
+            returned.push_back(e);
+        }
+        EXPECT_EQ(pool.IdleCount(), 20);
+        out.clear();
+        for (host::SpriteRenderer* want : returned) {
+            host::SpriteRenderer* got = pool.GetElement<host::SpriteRenderer>(hand, false);
+            EXPECT_EQ(got, want);
+            out.push_back(got);
+        }
+        EXPECT_EQ(pool.IdleCount(), 0);
+    }
+}
+
+TEST_F(PoolTest, TheTypeCheckHoldsAfterEarlierRequestsOfOtherTypes) {
+    Pool pool(false, prefab, 2, idle);
+    host::GameObject* foreign = engine.CreateGameObject("Label");
+    host::Text* text = foreign->AddComponent<host::Text>();
+    // Each step asks for the front element as a type; `fits` says whether it is one.
+    struct Step {
+        const char* as;
+        bool fits;
+    };
+    const Step steps[] = {
+        {"sprite", true}, {"text", false}, {"renderer", true}, {"sprite", true}, {"text", false}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.as);
+        host::Component* got = nullptr;
+        const std::string as = step.as;
+        if (as == "sprite") {
+            got = pool.GetElement<host::SpriteRenderer>(hand, false);
+        } else if (as == "renderer") {
+            got = pool.GetElement<host::Renderer>(hand, false);
+        } else {
+            EXPECT_HOST_CHECK_FAILS(got = pool.GetElement<host::Text>(hand, false),
+                                    "not of the pooled");
+        }
+        EXPECT_EQ(got != nullptr, step.fits);
+        if (got)
+            pool.ReturnElement(got);
+        EXPECT_EQ(pool.IdleCount(), 2) << "handed out and back, or kept";
+    }
+    // A component of another type returned to the pool is checked as what it is.
+    pool.GetElement<host::SpriteRenderer>(hand, false);
+    pool.GetElement<host::SpriteRenderer>(hand, false);
+    pool.ReturnElement(text);
+    if constexpr (!host::kHardChecks) {
+        EXPECT_HOST_CHECK_FAILS(pool.GetElement<host::SpriteRenderer>(hand, false),
+                                "not of the pooled");
+        EXPECT_EQ(pool.GetElement<host::Text>(hand, false), text);
+    }
 }
 
 TEST_F(PoolTest, ADynamicPoolMakesANewCopyNamedExactlyLikeTheTemplate) {

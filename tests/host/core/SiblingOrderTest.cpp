@@ -125,6 +125,107 @@ TEST(SiblingOrderTest, IndicesAndOrderFollowEveryChange) {
     ExpectIndicesMatch(a->GetTransform());
 }
 
+// Child lists keep room at their front: members leaving from the front, the
+// back or the middle, over many rounds (the room is closed up and reused),
+// and members put first into that room, all keep the plain list's order.
+TEST(SiblingOrderTest, ChildListsKeepTheOrderAsTheirFrontEmptiesAndRefills) {
+    Engine engine;
+    Scene* scene = engine.CreateScene("Level");
+    engine.SetActiveScene(scene);
+    Transform* lists[2] = {&GameObject::Create("A")->GetTransform(),
+                           &GameObject::Create("B")->GetTransform()};
+    std::vector<std::string> models[2];
+    for (int i = 0; i < 9; ++i) {
+        const std::string name = "k" + std::to_string(i);
+        GameObject::Create(name, lists[0]);
+        models[0].push_back(name);
+    }
+    struct Op {
+        enum Kind {
+            Cycle,  // the front to the other list, and the other's front back
+            FrontToOther,
+            MiddleToOther,
+            BackToOther,
+            MakeFirst,
+            MakeLast,
+            ToIndex,
+            DestroyFront
+        } kind;
+        int list;        // 0 for A, 1 for B: where the member is taken from
+        int repeat = 1;  // times in a row
+        int index = 0;   // for ToIndex: the place asked for; for MakeFirst/Last: which member
+    };
+    const Op ops[] = {
+        {Op::Cycle, 0, 30},        // A's back fills as its front empties
+        {Op::FrontToOther, 0, 4},  // first in, first out: A's front empties
+        {Op::MakeFirst, 0, 1, 3},  // into the room at A's front
+        {Op::FrontToOther, 1, 2},  {Op::FrontToOther, 0, 7},   // A empties
+        {Op::FrontToOther, 1, 12}, {Op::FrontToOther, 0, 20},  // whole rounds both ways
+        {Op::MiddleToOther, 1, 3}, {Op::BackToOther, 1, 2},   {Op::MakeFirst, 0, 2, 4},
+        {Op::MakeLast, 0, 1, 0},   {Op::ToIndex, 0, 1, 2},    {Op::FrontToOther, 0, 3},
+        {Op::ToIndex, 1, 1, 99},   {Op::ToIndex, 0, 1, -1},   {Op::DestroyFront, 0, 2},
+        {Op::FrontToOther, 1, 5},  {Op::DestroyFront, 0, 1},  {Op::MakeFirst, 0, 1, 5},
+    };
+    for (const Op& op : ops) {
+        for (int r = 0; r < op.repeat; ++r) {
+            std::vector<std::string>& from = models[op.list];
+            std::vector<std::string>& to = models[1 - op.list];
+            if (from.empty())
+                break;
+            const int n = static_cast<int>(from.size());
+            const int at = op.kind == Op::MiddleToOther ? n / 2
+                           : op.kind == Op::BackToOther ? n - 1
+                           : (op.kind == Op::MakeFirst || op.kind == Op::MakeLast)
+                               ? std::min(op.index, n - 1)
+                               : 0;
+            Transform* member = lists[op.list]->GetChild(at);
+            ASSERT_NE(member, nullptr);
+            const std::string name = member->GetGameObject().GetName();
+            ASSERT_EQ(name, from[static_cast<size_t>(at)]);
+            switch (op.kind) {
+                case Op::Cycle: {
+                    ModelRemove(from, name);
+                    member->SetParent(lists[1 - op.list], false);
+                    to.push_back(name);
+                    Transform* back = lists[1 - op.list]->GetChild(0);
+                    ModelRemove(to, back->GetGameObject().GetName());
+                    back->SetParent(lists[op.list], false);
+                    from.push_back(back->GetGameObject().GetName());
+                    break;
+                }
+                case Op::FrontToOther:
+                case Op::MiddleToOther:
+                case Op::BackToOther:
+                    ModelRemove(from, name);
+                    member->SetParent(lists[1 - op.list], false);
+                    to.push_back(name);
+                    break;
+                case Op::MakeFirst:
+                    ModelMove(from, name, 0);
+                    member->SetAsFirstSibling();
+                    break;
+                case Op::MakeLast:
+                    ModelMove(from, name, n);
+                    member->SetAsLastSibling();
+                    break;
+                case Op::ToIndex:
+                    ModelMove(from, name, op.index);
+                    member->SetSiblingIndex(op.index);
+                    break;
+                case Op::DestroyFront:
+                    ModelRemove(from, name);
+                    engine.DestroyImmediate(&member->GetGameObject());
+                    break;
+            }
+            for (int l = 0; l < 2; ++l) {
+                EXPECT_EQ(Names(*lists[l]), models[l]) << "after a step on " << name;
+                EXPECT_EQ(lists[l]->ChildCount(), static_cast<int>(models[l].size()));
+                ExpectIndicesMatch(*lists[l]);
+            }
+        }
+    }
+}
+
 TEST(SiblingOrderTest, RootsMovedBetweenScenesKeepBothOrders) {
     Engine engine;
     Scene* first = engine.CreateScene("First");

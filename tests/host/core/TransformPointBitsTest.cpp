@@ -1,0 +1,133 @@
+// Points and rotations carried through a parent come out bit for bit as the
+// full products give them, also where a product is skipped (a parent without
+// rotation, a rotation of unit length): signed zeros, subnormals,
+// infinities and NaNs included.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "host/core/Engine.h"
+
+using namespace host;
+
+namespace {
+
+uint32_t Bits(float f) {
+    return std::bit_cast<uint32_t>(f);
+}
+
+void ExpectSameBits(Vector3 got, Vector3 want, const char* what) {
+    EXPECT_EQ(Bits(got.x), Bits(want.x)) << what << " x: " << got.x << " vs " << want.x;
+    EXPECT_EQ(Bits(got.y), Bits(want.y)) << what << " y: " << got.y << " vs " << want.y;
+    EXPECT_EQ(Bits(got.z), Bits(want.z)) << what << " z: " << got.z << " vs " << want.z;
+}
+
+float SafeDiv(float v, float s) {
+    return s == 0.0f ? 0.0f : v / s;
+}
+
+TEST(TransformPointBitsTest, PointsThroughARootMatchTheFullProductBitForBit) {
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kTiny = std::numeric_limits<float>::denorm_min();
+    const Quaternion rotations[] = {
+        Quaternion::Identity(),
+        {-0.0f, 0.0f, -0.0f, 1.0f},  // no rotation, minus zeros in the vector part
+        {0.0f, 0.0f, 0.0f, -1.0f},   // no rotation, the other sign
+        Quaternion::Euler({0, 0, 90}),
+        Quaternion::Euler({10, 20, 30}),
+    };
+    const Vector3 positions[] = {{0, 0, 0}, {-0.0f, 0, -0.0f}, {3.5f, -2, 1e-3f}};
+    const Vector3 scales[] = {{1, 1, 1}, {2, -0.5f, 1}, {0, 1, 1}};
+    const Vector3 points[] = {
+        {0, 0, 0},           {-0.0f, 0, -0.0f},  {1, -2, 3},
+        {-0.0f, 5, 0},       {kTiny, -kTiny, 0}, {1e30f, -1e-30f, 7},
+        {kInf, 1, 0},        {kNaN, 0, -0.0f},   {-kInf, -0.0f, 2.5f},
+        {1e-38f, 3e38f, -1},
+    };
+    Engine engine;
+    GameObject* object = engine.CreateGameObject("Parent");
+    Transform& t = object->GetTransform();
+    for (const Quaternion& q : rotations) {
+        for (const Vector3& p : positions) {
+            for (const Vector3& s : scales) {
+                t.SetLocalRotation(q);
+                t.SetLocalPosition(p);
+                t.SetLocalScale(s);
+                const Quaternion r = t.LocalRotation();
+                for (const Vector3& v : points) {
+                    SCOPED_TRACE(testing::Message()
+                                 << "rotation " << r.x << "," << r.y << "," << r.z << "," << r.w
+                                 << " position " << p.x << "," << p.y << "," << p.z << " scale "
+                                 << s.x << "," << s.y << "," << s.z << " point " << v.x << ","
+                                 << v.y << "," << v.z);
+                    ExpectSameBits(t.TransformPoint(v), r * Vector3::Scale(s, v) + p,
+                                   "TransformPoint");
+                    const Vector3 back = r.Inverse() * (v - p);
+                    ExpectSameBits(
+                        t.InverseTransformPoint(v),
+                        {SafeDiv(back.x, s.x), SafeDiv(back.y, s.y), SafeDiv(back.z, s.z)},
+                        "InverseTransformPoint");
+                }
+            }
+        }
+    }
+}
+
+TEST(TransformPointBitsTest, AChildsWorldPositionUnderAnUnrotatedParentMatchesTheFullProduct) {
+    Engine engine;
+    Transform& parent = engine.CreateGameObject("Parent")->GetTransform();
+    Transform& child = engine.CreateGameObject("Child")->GetTransform();
+    child.SetParent(&parent, false);
+    parent.SetLocalPosition({-0.0f, 4, 0});
+    const Vector3 locals[] = {{0, 0, 0}, {-0.0f, 1, -0.0f}, {0.1f, -0.2f, 0.3f}};
+    for (const Vector3& local : locals) {
+        child.SetLocalPosition(local);
+        const Vector3 want = parent.LocalRotation() * local + parent.LocalPosition();
+        ExpectSameBits(child.Position(), want, "Position");
+        // Setting the same world position back lands on the same local bits
+        // as the full inverse product does.
+        const Vector3 world = child.Position();
+        child.SetPosition(world);
+        ExpectSameBits(child.LocalPosition(),
+                       parent.LocalRotation().Inverse() * (world - parent.LocalPosition()),
+                       "SetPosition");
+    }
+}
+
+TEST(TransformPointBitsTest, WorldRotationsSetUnderAParentMatchTheFullProductBitForBit) {
+    const Quaternion parents[] = {Quaternion::Identity(),
+                                  {-0.0f, 0.0f, 0.0f, 1.0f},
+                                  Quaternion::Euler({0, 0, 45}),
+                                  Quaternion::Euler({5, 80, -30})};
+    const Quaternion worlds[] = {
+        Quaternion::Identity(),         {0.0f, -0.0f, 0.0f, 1.0f},
+        Quaternion::Euler({0, 0, 90}),  Quaternion::Euler({33, -12, 170}),
+        {0.0f, 0.0f, 0.6f, 0.8f},       {0.0f, 0.0f, 0.0f, 2.0f},  // not of unit length
+        {1e-3f, 0.0f, 0.0f, 0.999999f}, {0.5f, 0.5f, 0.5f, 0.5f},
+    };
+    Engine engine;
+    Transform& parent = engine.CreateGameObject("Parent")->GetTransform();
+    Transform& child = engine.CreateGameObject("Child")->GetTransform();
+    child.SetParent(&parent, false);
+    for (const Quaternion& p : parents) {
+        parent.SetLocalRotation(p);
+        for (const Quaternion& w : worlds) {
+            SCOPED_TRACE(testing::Message()
+                         << "parent " << p.x << "," << p.y << "," << p.z << "," << p.w << " world "
+                         << w.x << "," << w.y << "," << w.z << "," << w.w);
+            child.SetRotation(w);
+            const Quaternion want = (parent.Rotation().Inverse() * w).Normalized();
+            const Quaternion got = child.LocalRotation();
+            EXPECT_EQ(Bits(got.x), Bits(want.x));
+            EXPECT_EQ(Bits(got.y), Bits(want.y));
+            EXPECT_EQ(Bits(got.z), Bits(want.z));
+            EXPECT_EQ(Bits(got.w), Bits(want.w));
+        }
+    }
+}
+
+}  // namespace
