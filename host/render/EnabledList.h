@@ -2,7 +2,8 @@
 // The enabled components of one kind (renderers, lights), in creation order,
 // kept by the components themselves from their enable and disable calls, so
 // that the world renderer walks what it draws instead of scanning every
-// component each frame. Removal leaves a hole that the next read closes.
+// component each frame. Removal leaves a hole and a late addition waits at the
+// end; the next read closes the holes and merges the late ones into place.
 
 #include <algorithm>
 #include <cstddef>
@@ -18,23 +19,19 @@ class EnabledList {
 public:
     static constexpr size_t kNotListed = SIZE_MAX;
 
-    // Adds `item` unless it is listed already; creation order is kept.
+    // Adds `item` unless it is listed already; creation order is kept. An older
+    // component enabled again (a pooled object handed out) waits at the end and is
+    // merged into place by the next read, so a burst of them costs one merge.
     void Add(T& item) {
         if (item.m_enabledSlot != kNotListed)
             return;
+        item.m_enabledSlot = m_items.size();
+        m_items.push_back(&item);
         if (item.GetInstanceID() > m_newestId) {
             m_newestId = item.GetInstanceID();
-            item.m_enabledSlot = m_items.size();
-            m_items.push_back(&item);
-            return;
+            if (m_sortedEnd + 1 == m_items.size())
+                m_sortedEnd = m_items.size();
         }
-        // An older component enabled again: rare, so a sorted insert is fine.
-        Compact();
-        auto at = std::upper_bound(m_items.begin(), m_items.end(), &item, [](T* a, T* b) {
-            return a->GetInstanceID() < b->GetInstanceID();
-        });
-        at = m_items.insert(at, &item);
-        Renumber(static_cast<size_t>(at - m_items.begin()));
     }
 
     // Removes `item` if it is listed; constant time.
@@ -48,24 +45,38 @@ public:
 
     // The listed components, oldest first, without holes.
     const std::vector<T*>& Items() {
-        Compact();
+        if (m_holes == 0 && m_sortedEnd == m_items.size())
+            return m_items;
+        // Close the holes, keeping track of where the sorted part ends.
+        size_t kept = 0;
+        size_t sortedEnd = 0;
+        for (size_t i = 0; i < m_items.size(); ++i) {
+            if (i == m_sortedEnd)
+                sortedEnd = kept;
+            if (m_items[i])
+                m_items[kept++] = m_items[i];
+        }
+        if (m_sortedEnd >= m_items.size())
+            sortedEnd = kept;
+        m_items.resize(kept);
+        m_holes = 0;
+        if (sortedEnd < kept) {
+            auto older = [](const T* a, const T* b) {
+                return a->GetInstanceID() < b->GetInstanceID();
+            };
+            const auto middle = m_items.begin() + static_cast<std::ptrdiff_t>(sortedEnd);
+            std::sort(middle, m_items.end(), older);
+            std::inplace_merge(m_items.begin(), middle, m_items.end(), older);
+        }
+        m_sortedEnd = m_items.size();
+        for (size_t i = 0; i < m_items.size(); ++i)
+            m_items[i]->m_enabledSlot = i;
         return m_items;
     }
 
 private:
-    void Compact() {
-        if (m_holes == 0)
-            return;
-        std::erase(m_items, nullptr);
-        m_holes = 0;
-        Renumber(0);
-    }
-    void Renumber(size_t from) {
-        for (size_t i = from; i < m_items.size(); ++i)
-            m_items[i]->m_enabledSlot = i;
-    }
-
     std::vector<T*> m_items;
+    size_t m_sortedEnd = 0;  // m_items[0, m_sortedEnd) is in creation order
     size_t m_holes = 0;
     int64_t m_newestId = 0;
 };
