@@ -691,9 +691,18 @@ void Engine::RunPhase(uint8_t step) {
                 }
             }
             // A base step clears its flag; the memory of a component destroyed
-            // meanwhile lives until the frame ends.
-            if (!(c->m_steps & step))
-                SyncPhases(*c);
+            // meanwhile lives until the frame ends. Most leave so on their first
+            // walk, from the place the walk stands on.
+            if (!(c->m_steps & step)) {
+                if (list.joins == joins && list.entries[i].component == c &&
+                    (c->m_inPhases & step)) {
+                    list.entries[i].component = nullptr;
+                    ++list.holes;
+                    c->m_inPhases = static_cast<uint8_t>(c->m_inPhases & ~step);
+                } else {
+                    SyncPhases(*c);
+                }
+            }
         }
         if (list.joins != joins) {
             // An entry was inserted before us: find our place again.
