@@ -690,18 +690,19 @@ void Engine::RunPhase(uint8_t step) {
                         break;
                 }
             }
-            // A base step clears its flag; the memory of a component destroyed
-            // meanwhile lives until the frame ends. Most leave so on their first
-            // walk, from the place the walk stands on.
-            if (!(c->m_steps & step)) {
-                if (list.joins == joins && list.entries[i].component == c &&
-                    (c->m_inPhases & step)) {
-                    list.entries[i].component = nullptr;
-                    ++list.holes;
-                    c->m_inPhases = static_cast<uint8_t>(c->m_inPhases & ~step);
-                } else {
-                    SyncPhases(*c);
-                }
+            // A base step clears its flag: the component leaves this list. It is
+            // read only while it still holds its entry, which proves it alive.
+            PhaseEntry* now = &list.entries[i];
+            if (list.joins != joins) {
+                auto it = std::lower_bound(
+                    list.entries.begin(), list.entries.end(), entry.order,
+                    [](const PhaseEntry& e, uint64_t order) { return e.order < order; });
+                now = it != list.entries.end() ? &*it : nullptr;
+            }
+            if (now && now->component == c && !(c->m_steps & step)) {
+                now->component = nullptr;
+                ++list.holes;
+                c->m_inPhases = static_cast<uint8_t>(c->m_inPhases & ~step);
             }
         }
         if (list.joins != joins) {
@@ -736,7 +737,7 @@ void Engine::RunPhaseFullWalk(uint8_t step) {
                 c->OnLateUpdate();
                 break;
         }
-        if (!(c->m_steps & step))
+        if (m_components[i] == c && !(c->m_steps & step))
             SyncPhases(*c);
     }
 }
