@@ -94,7 +94,9 @@ private:
     bool m_destroyQueued = false;
     bool m_beingDestroyed = false;  // its destroy call is running
     uint8_t m_steps = kPhysicsStep | kUpdate | kLateUpdate;
-    size_t m_engineIndex = 0;  // position in the engine's component list
+    uint8_t m_inPhases = 0;      // the steps whose engine lists hold it
+    size_t m_engineIndex = 0;    // position in the engine's component list
+    uint64_t m_attachOrder = 0;  // rises with every component attached
 };
 
 }  // namespace host

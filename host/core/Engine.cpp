@@ -204,7 +204,7 @@ bool Engine::Findable(const Component& c, bool includeInactive) const {
            (includeInactive || go->m_activeInHierarchy);
 }
 
-Engine::TypeList& Engine::TypeListFor(std::type_index type,
+Engine::TypeList& Engine::TypeListFor(const std::type_info* type,
                                       bool (*matches)(const Component&)) const {
     auto [it, fresh] = m_typeListIndex.try_emplace(type);
     if (!fresh)
@@ -222,7 +222,7 @@ Engine::TypeList& Engine::TypeListFor(std::type_index type,
 }
 
 Engine::TypeBucket& Engine::BucketOf(const Component& c) const {
-    TypeBucket& bucket = m_concreteTypes[std::type_index(typeid(c))];
+    TypeBucket& bucket = m_concreteTypes[&typeid(c)];
     for (; bucket.checked < m_typeLists.size(); ++bucket.checked) {
         TypeList* list = m_typeLists[bucket.checked];
         if (list->matches(c))
@@ -324,6 +324,7 @@ void Engine::DestroyObjectNow(GameObject& root) {
             if (c->m_created)
                 c->OnDestroy();
             c->MarkDead();
+            SyncPhases(*c);
             LeaveTypeLists(*c);
             m_components[c->m_engineIndex] = nullptr;
             ++m_deadComponents;
@@ -350,6 +351,7 @@ void Engine::DestroyComponentNow(Component& c) {
     if (c.m_created)
         c.OnDestroy();
     c.MarkDead();
+    SyncPhases(c);
     LeaveTypeLists(c);
     m_components[c.m_engineIndex] = nullptr;
     ++m_deadComponents;
@@ -362,7 +364,11 @@ void Engine::DestroyComponentNow(Component& c) {
 }
 
 void Engine::ReclaimGraveyard() {
-    // The lists drop their destroyed members while their memory still lives.
+    // The lists drop their destroyed members while their memory still lives;
+    // so does the start queue, which keeps what was enabled after this
+    // frame's last start pass.
+    if (!m_graveyard.empty())
+        std::erase_if(m_startQueue, [](const Component* c) { return !c->IsAlive(); });
     PurgeTypeLists();
     m_graveyard.clear();
     // Compact the lists once enough entries are gone; order is kept.
@@ -472,6 +478,7 @@ void Engine::MoveToScene(GameObject* root, Scene* scene) {
 // ---------------------------------------------------------------- lifecycle
 
 void Engine::OnComponentAttached(Component& c) {
+    c.m_attachOrder = m_nextAttachOrder++;
     c.m_engineIndex = m_components.size();
     m_components.push_back(&c);
     JoinTypeLists(c);
@@ -570,6 +577,7 @@ void Engine::CallEnableIfReady(Component& c) {
         return;
     }
     c.m_enableSent = true;
+    SyncPhases(c);
     c.OnEnable();
     if (!c.m_started && !c.m_startQueued && c.IsAlive()) {
         c.m_startQueued = true;
@@ -581,6 +589,7 @@ void Engine::CallDisableIfSent(Component& c) {
     if (!c.m_enableSent)
         return;
     c.m_enableSent = false;
+    SyncPhases(c);
     c.OnDisable();
 }
 
@@ -595,12 +604,123 @@ void Engine::FlushStarts() {
         if (!c->IsAlive() || c->m_started || !c->IsActiveAndEnabled())
             continue;
         c->m_started = true;
+        SyncPhases(*c);
         c->OnStart();
     }
     m_startQueue.clear();
 }
 
+Engine::PhaseList& Engine::PhaseOf(uint8_t step) {
+    return m_phases[step == Component::kPhysicsStep ? 0 : step == Component::kUpdate ? 1 : 2];
+}
+
+void Engine::SyncPhases(Component& c) {
+    const bool takesPart = c.m_started && c.m_enableSent && c.IsAlive();
+    const uint8_t want = takesPart ? static_cast<uint8_t>(c.m_steps & kAllSteps) : uint8_t{0};
+    if (want == c.m_inPhases)
+        return;
+    for (uint8_t step : {Component::kPhysicsStep, Component::kUpdate, Component::kLateUpdate}) {
+        const bool wanted = (want & step) != 0, held = (c.m_inPhases & step) != 0;
+        if (wanted && !held)
+            JoinPhase(PhaseOf(step), c);
+        else if (!wanted && held)
+            LeavePhase(PhaseOf(step), c);
+    }
+    c.m_inPhases = want;
+}
+
+void Engine::JoinPhase(PhaseList& list, Component& c) {
+    std::vector<PhaseEntry>& entries = list.entries;
+    // Most join as they start, newer than every member.
+    if (entries.empty() || entries.back().order < c.m_attachOrder) {
+        entries.push_back({c.m_attachOrder, &c});
+        return;
+    }
+    auto it = std::lower_bound(entries.begin(), entries.end(), c.m_attachOrder,
+                               [](const PhaseEntry& e, uint64_t order) { return e.order < order; });
+    if (it != entries.end() && it->order == c.m_attachOrder) {
+        it->component = &c;  // back in its own hole: no position moves
+        --list.holes;
+        return;
+    }
+    entries.insert(it, {c.m_attachOrder, &c});
+    ++list.joins;
+}
+
+void Engine::LeavePhase(PhaseList& list, Component& c) {
+    auto it = std::lower_bound(list.entries.begin(), list.entries.end(), c.m_attachOrder,
+                               [](const PhaseEntry& e, uint64_t order) { return e.order < order; });
+    if (it == list.entries.end() || it->component != &c)
+        return;
+    it->component = nullptr;
+    ++list.holes;
+}
+
 void Engine::RunPhase(uint8_t step) {
+    if (m_config.fullPhaseWalk) {
+        RunPhaseFullWalk(step);
+        return;
+    }
+    PhaseList& list = PhaseOf(step);
+    if (list.walks == 0 && list.holes * 2 > list.entries.size()) {
+        std::erase_if(list.entries, [](const PhaseEntry& e) { return !e.component; });
+        list.holes = 0;
+        ++list.joins;
+    }
+    // Components attached during the walk wait for the next one, as in a walk
+    // over all components up to the count at its start.
+    const uint64_t bound = m_nextAttachOrder;
+    ++list.walks;
+    uint64_t joins = list.joins;
+    for (size_t i = 0; i < list.entries.size();) {
+        const PhaseEntry entry = list.entries[i];
+        if (entry.order >= bound)
+            break;
+        if (Component* c = entry.component) {
+            if (c->m_started && c->m_enableSent && (c->m_steps & step)) {
+                switch (step) {
+                    case Component::kPhysicsStep:
+                        c->OnPhysicsStep();
+                        break;
+                    case Component::kUpdate:
+                        c->OnUpdate();
+                        break;
+                    default:
+                        c->OnLateUpdate();
+                        break;
+                }
+            }
+            // A base step clears its flag: the component leaves this list. It is
+            // read only while it still holds its entry, which proves it alive.
+            PhaseEntry* now = &list.entries[i];
+            if (list.joins != joins) {
+                auto it = std::lower_bound(
+                    list.entries.begin(), list.entries.end(), entry.order,
+                    [](const PhaseEntry& e, uint64_t order) { return e.order < order; });
+                now = it != list.entries.end() ? &*it : nullptr;
+            }
+            if (now && now->component == c && !(c->m_steps & step)) {
+                now->component = nullptr;
+                ++list.holes;
+                c->m_inPhases = static_cast<uint8_t>(c->m_inPhases & ~step);
+            }
+        }
+        if (list.joins != joins) {
+            // An entry was inserted before us: find our place again.
+            joins = list.joins;
+            i = static_cast<size_t>(
+                std::upper_bound(
+                    list.entries.begin(), list.entries.end(), entry.order,
+                    [](uint64_t order, const PhaseEntry& e) { return order < e.order; }) -
+                list.entries.begin());
+        } else {
+            ++i;
+        }
+    }
+    --list.walks;
+}
+
+void Engine::RunPhaseFullWalk(uint8_t step) {
     const size_t n = m_components.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = m_components[i];
@@ -617,6 +737,8 @@ void Engine::RunPhase(uint8_t step) {
                 c->OnLateUpdate();
                 break;
         }
+        if (m_components[i] == c && !(c->m_steps & step))
+            SyncPhases(*c);
     }
 }
 

@@ -23,7 +23,7 @@
 #include <optional>
 #include <string>
 #include <type_traits>
-#include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -73,6 +73,10 @@ struct EngineConfig {
     std::optional<PhysicsConfig> physics = PhysicsConfig{};
     // Whether an enabled EventSystem component dispatches pointer events to the UI.
     bool uiEvents = true;
+    // Runs each step over every component instead of the lists of those that
+    // take part in it: the same calls in the same order, slower; kept so the
+    // lists can be checked against the plain walk.
+    bool fullPhaseWalk = false;
 
     // Copies with one choice changed: EngineConfig{}.WithAudio({...}).WithoutPhysics().
     EngineConfig WithPrefsFile(std::filesystem::path file) const {
@@ -264,9 +268,11 @@ private:
     }
     template <class T>
     const std::vector<Component*>& ComponentsOfType() const {
-        return TypeListFor(typeid(T), &IsA<T>).members;
+        return TypeListFor(&typeid(T), &IsA<T>).members;
     }
-    TypeList& TypeListFor(std::type_index type, bool (*matches)(const Component&)) const;
+    // Keyed by the address of the type's type_info: no name is hashed. Should
+    // one type have two such records, it gets two lists, each complete.
+    TypeList& TypeListFor(const std::type_info* type, bool (*matches)(const Component&)) const;
     // Joins a new component to the lists of its type.
     void JoinTypeLists(Component& c);
     // Marks the lists of a destroyed component for the end-of-frame purge.
@@ -279,6 +285,29 @@ private:
     void CallDisableIfSent(Component& c);
     void FlushStarts();
     void RunPhase(uint8_t step);
+    void RunPhaseFullWalk(uint8_t step);
+
+    // The components one step calls: started, enabled and active, and not
+    // known to lack the step; in attach order. A component that leaves during
+    // a walk leaves a hole (filled again if it comes back before the holes
+    // are swept), so a walk's positions only move when one joins.
+    struct PhaseEntry {
+        uint64_t order;
+        Component* component;
+    };
+    struct PhaseList {
+        std::vector<PhaseEntry> entries;
+        size_t holes = 0;
+        uint64_t joins = 0;  // rises when an entry is inserted or the holes are swept
+        int walks = 0;       // walks running now (nested frames)
+    };
+    static constexpr uint8_t kAllSteps =
+        Component::kPhysicsStep | Component::kUpdate | Component::kLateUpdate;
+    PhaseList& PhaseOf(uint8_t step);
+    // Brings the component's place in the step lists in line with its state.
+    void SyncPhases(Component& c);
+    void JoinPhase(PhaseList& list, Component& c);
+    void LeavePhase(PhaseList& list, Component& c);
     void ResumeRoutines();
     void ResumeRoutine(RoutineState& state);
     void CompactRoutines();
@@ -297,11 +326,14 @@ private:
     std::vector<std::unique_ptr<GameObject>> m_objects;  // creation order
     std::vector<Component*> m_components;                // creation order; null = gone
     std::vector<Component*> m_startQueue;
+    uint64_t m_nextAttachOrder = 1;
+    PhaseList m_phases[3];  // physics step, update, late update
     // Per queried type, in the order the types were first queried.
-    mutable std::unordered_map<std::type_index, std::unique_ptr<TypeList>> m_typeListIndex;
+    mutable std::unordered_map<const std::type_info*, std::unique_ptr<TypeList>> m_typeListIndex;
     mutable std::vector<TypeList*> m_typeLists;
-    // Per concrete component type: the lists its components belong to.
-    mutable std::unordered_map<std::type_index, TypeBucket> m_concreteTypes;
+    // Per concrete component type (its type_info's address): the lists its
+    // components belong to.
+    mutable std::unordered_map<const std::type_info*, TypeBucket> m_concreteTypes;
     std::vector<TypeList*> m_listsWithDead;
     std::vector<Ref<Object>> m_destroyQueue;
     std::vector<std::unique_ptr<Object>> m_graveyard;

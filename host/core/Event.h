@@ -19,8 +19,9 @@
 //   before it goes, most simply by holding a Subscription, which unsubscribes
 //   when it is reset or destroyed and is harmless when the event went first.
 //
-// Main thread only. Every change replaces the list as a whole (copy, change,
-// swap in), so a raise that is running keeps the list it started with.
+// Main thread only. A change made while a raise holds the list replaces the
+// list as a whole (copy, change, swap in), so a raise that is running keeps
+// the list it started with; otherwise the list changes in place.
 
 #include <array>
 #include <cstdint>
@@ -229,7 +230,7 @@ private:
     // so that a subscription can outlive its event.
     class Registry final : public detail::EventRegistry {
     public:
-        std::shared_ptr<const List> list = std::make_shared<const List>();
+        std::shared_ptr<const List> list = std::make_shared<List>();
 
         EventToken Append(Entry entry) {
             entry.token = EventToken(++m_lastId);
@@ -263,6 +264,12 @@ private:
         }
         template <class Change>
         void Replace(Change change) {
+            // No raise holds the list: change it where it is (it was made
+            // mutable). A raise that runs keeps its own, so it gets a copy.
+            if (list.use_count() == 1) {
+                change(const_cast<List&>(*list));
+                return;
+            }
             auto next = std::make_shared<List>(*list);
             change(*next);
             list = std::move(next);

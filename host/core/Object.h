@@ -4,15 +4,30 @@
 // weak references can tell that their target is gone.
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
 namespace host {
 
 // Shared between an object and the weak references to it; `alive` turns false
 // the moment the object is destroyed (immediately or at the end of the frame).
+// Counted by hand and kept in a pool, without atomics: objects and their
+// references belong to the main thread, and a level makes hundreds of them.
 struct ObjectControl {
+    uint32_t holders = 1;  // the object while it lives, and each reference
     bool alive = true;
+    ObjectControl* nextFree = nullptr;
+
+    // A fresh block held once (by the object that asks).
+    static ObjectControl* Acquire();
+    void Hold() { ++holders; }
+    // Drops one holder; the last one returns the block to the pool.
+    void Release() {
+        if (--holders == 0)
+            Recycle(this);
+    }
+
+private:
+    static void Recycle(ObjectControl* block);
 };
 
 class Object {
@@ -27,14 +42,14 @@ public:
     virtual const std::string& GetName() const = 0;
     // False once the object was destroyed (its memory may live until frame end).
     bool IsAlive() const { return m_control->alive; }
-    const std::shared_ptr<ObjectControl>& Control() const { return m_control; }
+    ObjectControl* Control() const { return m_control; }
 
 protected:
     void MarkDead() { m_control->alive = false; }
 
 private:
     int64_t m_instanceId;
-    std::shared_ptr<ObjectControl> m_control;
+    ObjectControl* m_control;
 };
 
 }  // namespace host

@@ -1,10 +1,11 @@
 #pragma once
 // Weak reference to a game object or component. Reads as none once the target
-// is destroyed, so game code never holds a dangling pointer.
+// is destroyed, so game code never holds a dangling pointer. Main thread only,
+// like the objects themselves.
 
 #include <cstddef>
-#include <memory>
 #include <type_traits>
+#include <utility>
 
 #include "host/core/Object.h"
 
@@ -16,14 +17,44 @@ public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target) { Reset(target); }
+    Ref(const Ref& other) : m_ptr(other.m_ptr), m_control(other.m_control) {
+        if (m_control)
+            m_control->Hold();
+    }
+    Ref(Ref&& other) noexcept
+        : m_ptr(std::exchange(other.m_ptr, nullptr)),
+          m_control(std::exchange(other.m_control, nullptr)) {}
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     Ref(const Ref<U>& other) {
         Reset(other.Get());
     }
+    Ref& operator=(const Ref& other) {
+        T* const ptr = other.m_ptr;
+        ObjectControl* const control = other.m_control;
+        if (control)
+            control->Hold();  // before letting go: `other` may be this
+        Drop();
+        m_ptr = ptr;
+        m_control = control;
+        return *this;
+    }
+    Ref& operator=(Ref&& other) noexcept {
+        if (this != &other) {
+            Drop();
+            m_ptr = std::exchange(other.m_ptr, nullptr);
+            m_control = std::exchange(other.m_control, nullptr);
+        }
+        return *this;
+    }
+    ~Ref() { Drop(); }
 
     void Reset(T* target = nullptr) {
+        ObjectControl* control = target ? static_cast<const Object*>(target)->Control() : nullptr;
+        if (control)
+            control->Hold();
+        Drop();
         m_ptr = target;
-        m_control = target ? static_cast<const Object*>(target)->Control() : nullptr;
+        m_control = control;
     }
     // The target, or nullptr when none was set or it has been destroyed.
     T* Get() const { return (m_control && m_control->alive) ? m_ptr : nullptr; }
@@ -41,8 +72,15 @@ public:
     bool operator==(std::nullptr_t) const { return Get() == nullptr; }
 
 private:
+    void Drop() {
+        if (m_control)
+            m_control->Release();
+        m_control = nullptr;
+        m_ptr = nullptr;
+    }
+
     T* m_ptr = nullptr;
-    std::shared_ptr<ObjectControl> m_control;
+    ObjectControl* m_control = nullptr;
 };
 
 }  // namespace host

@@ -32,6 +32,36 @@ std::string PathFrom(const GameObject& object, const GameObject& top) {
 
 }  // namespace
 
+struct TreeCloner::Lists {
+    std::vector<std::pair<const Object*, Object*>> map;
+    std::vector<Pair> components;
+};
+
+TreeCloner::Lists& TreeCloner::Spare() {
+    static Lists spare;
+    return spare;
+}
+
+TreeCloner::TreeCloner(Engine& engine) : m_engine(engine) {
+    // A cloner made while another builds (a creation call that copies)
+    // finds the spare lists taken and starts empty.
+    Lists& spare = Spare();
+    m_map.swap(spare.map);
+    m_components.swap(spare.components);
+}
+
+TreeCloner::~TreeCloner() {
+    Lists& spare = Spare();
+    if (m_map.capacity() > spare.map.capacity()) {
+        m_map.clear();
+        m_map.swap(spare.map);
+    }
+    if (m_components.capacity() > spare.components.capacity()) {
+        m_components.clear();
+        m_components.swap(spare.components);
+    }
+}
+
 GameObject* TreeCloner::Add(const GameObject& original, Scene* scene, Transform* parent,
                             std::string name) {
     GameObject* root = CopyObject(original, std::move(name), nullptr, original);

@@ -44,7 +44,8 @@ requires std::derived_from<T, Component> &&
 // placement.
 class TreeCloner final : public ObjectRemap {
 public:
-    explicit TreeCloner(Engine& engine) : m_engine(engine) {}
+    explicit TreeCloner(Engine& engine);
+    ~TreeCloner() override;
     TreeCloner(const TreeCloner&) = delete;
     TreeCloner& operator=(const TreeCloner&) = delete;
 
@@ -75,6 +76,12 @@ private:
     GameObject* CopyObject(const GameObject& src, std::string name, Transform* parent,
                            const GameObject& top);
     void CopyChildren(const GameObject& src, GameObject& dst, const GameObject& top);
+
+    // The lists of the last cloner to finish, kept with their room for the
+    // next: a level loads several scenes in one frame, and growing fresh
+    // lists for each costs more than the copying.
+    struct Lists;
+    static Lists& Spare();
 
     Engine& m_engine;
     mutable std::vector<std::pair<const Object*, Object*>> m_map;

@@ -255,6 +255,68 @@ TEST_F(LifecycleTest, ComponentAddedDuringUpdateStartsNextFrame) {
     EXPECT_EQ(Take(), (Calls{"N:start", "N:update", "N:late"}));
 }
 
+TEST_F(LifecycleTest, ComponentAddedAndDestroyedWithinAFrameNeverStarts) {
+    // Queued for its start after the frame's last start pass, then gone at
+    // the frame's end: the next frame must neither start it nor touch it.
+    class Spawner : public Component {
+    public:
+        int frame = 0;
+        void OnUpdate() override {
+            ++frame;
+            if (frame == 1) {
+                Recorder* doomed = GameObject::Create("D")->AddComponent<Recorder>();
+                GetGameObject().GetEngine().Destroy(&doomed->GetGameObject());
+            } else if (frame == 2) {
+                GameObject::Create("N")->AddComponent<Recorder>();
+            }
+        }
+    };
+    GameObject::Create("S")->AddComponent<Spawner>();
+    engine.RunFrame(0.01f);  // the spawner starts and spawns
+    EXPECT_EQ(Take(), (Calls{"D:create", "D:enable", "D:disable", "D:destroy"}));
+    engine.RunFrame(0.01f);
+    EXPECT_EQ(Take(), (Calls{"N:create", "N:enable"}));
+    engine.RunFrame(0.01f);
+    EXPECT_EQ(Take(), (Calls{"N:start", "N:update", "N:late"}));
+}
+
+TEST_F(LifecycleTest, ReferencesCopyMoveAndAssignWithTheirTarget) {
+    GameObject* a = GameObject::Create("A");
+    GameObject* b = GameObject::Create("B");
+    Ref<GameObject> first(a);
+    Ref<GameObject> copy = first;
+    Ref<GameObject> moved = std::move(copy);
+    EXPECT_EQ(moved.Get(), a);
+    EXPECT_FALSE(copy) << "a moved-from reference holds nothing";
+    EXPECT_FALSE(copy.IsDangling());
+    Ref<GameObject> assigned(b);
+    assigned = first;
+    EXPECT_EQ(assigned.Get(), a);
+    assigned = assigned;  // self-assignment keeps the target
+    EXPECT_EQ(assigned.Get(), a);
+    Ref<GameObject> other(b);
+    other = std::move(assigned);
+    EXPECT_EQ(other.Get(), a);
+    EXPECT_FALSE(assigned);
+
+    DestroyImmediate(a);
+    engine.RunFrame(0.01f);  // a's memory goes; its references still know it went
+    for (const Ref<GameObject>* r : {&first, &moved, &other}) {
+        EXPECT_FALSE(*r);
+        EXPECT_TRUE(r->IsDangling());
+    }
+    // New objects never revive an old reference, whatever memory they reuse.
+    Ref<GameObject> late(b);
+    std::vector<Ref<GameObject>> fresh;
+    for (int i = 0; i < 2000; ++i)
+        fresh.emplace_back(GameObject::Create("F"));
+    EXPECT_FALSE(first);
+    EXPECT_TRUE(moved.IsDangling());
+    EXPECT_EQ(late.Get(), b);
+    late.Reset();
+    EXPECT_FALSE(late.IsDangling()) << "a reset reference names nothing";
+}
+
 TEST_F(LifecycleTest, FindAndGetComponentHonourActivity) {
     GameObject* root = GameObject::Create("R");
     GameObject* child = GameObject::Create("C", &root->GetTransform());
