@@ -29,17 +29,22 @@ inline float SampleValue(int16_t v) {
 // held as `S`, with linear interpolation between neighbouring frames; a
 // looping voice reads across its end into its start. Clears `v.active` when a
 // non-looping voice ends.
+// Spends as much of the voice's start delay as `frames` covers; the first frame
+// that plays.
+int TakeDelay(AudioSource::Voice& v, int frames) {
+    if (v.delay == 0)
+        return 0;
+    const uint64_t wait = std::min<uint64_t>(v.delay, static_cast<uint64_t>(frames));
+    v.delay -= wait;
+    return static_cast<int>(wait);
+}
+
 template <int C, class S>
 void MixVoice(AudioSource::Voice& v, const S* data, double step, bool loop, float g0, float g1,
               float* out, int frames) {
     const AudioClip& clip = *v.clip;
     const int64_t len = clip.Samples();
-    int i = 0;
-    if (v.delay > 0) {
-        const uint64_t wait = std::min<uint64_t>(v.delay, static_cast<uint64_t>(frames));
-        v.delay -= wait;
-        i = static_cast<int>(wait);
-    }
+    int i = TakeDelay(v, frames);
     const float dg = (g1 - g0) / static_cast<float>(frames);
     double pos = v.position;
     for (; i < frames; ++i) {
@@ -69,12 +74,7 @@ void MixVoice(AudioSource::Voice& v, const S* data, double step, bool loop, floa
 // reading or adding a sample: the same start delay, positions, loops and end.
 void SkipVoice(AudioSource::Voice& v, double step, bool loop, int frames) {
     const int64_t len = v.clip->Samples();
-    int i = 0;
-    if (v.delay > 0) {
-        const uint64_t wait = std::min<uint64_t>(v.delay, static_cast<uint64_t>(frames));
-        v.delay -= wait;
-        i = static_cast<int>(wait);
-    }
+    int i = TakeDelay(v, frames);
     double pos = v.position;
     // Whole steps from a whole position add up exactly, so they can be taken at once
     // while every position stays short of the end.

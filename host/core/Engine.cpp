@@ -678,17 +678,7 @@ void Engine::RunPhase(uint8_t step) {
             break;
         if (Component* c = entry.component) {
             if (c->m_started && c->m_enableSent && (c->m_steps & step)) {
-                switch (step) {
-                    case Component::kPhysicsStep:
-                        c->OnPhysicsStep();
-                        break;
-                    case Component::kUpdate:
-                        c->OnUpdate();
-                        break;
-                    default:
-                        c->OnLateUpdate();
-                        break;
-                }
+                CallStep(*c, step);
             }
             // A base step clears its flag: the component leaves this list. It is
             // read only while it still holds its entry, which proves it alive.
@@ -720,23 +710,27 @@ void Engine::RunPhase(uint8_t step) {
     --list.walks;
 }
 
+void Engine::CallStep(Component& c, uint8_t step) {
+    switch (step) {
+        case Component::kPhysicsStep:
+            c.OnPhysicsStep();
+            break;
+        case Component::kUpdate:
+            c.OnUpdate();
+            break;
+        default:
+            c.OnLateUpdate();
+            break;
+    }
+}
+
 void Engine::RunPhaseFullWalk(uint8_t step) {
     const size_t n = m_components.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = m_components[i];
         if (!c || !(c->m_steps & step) || !c->m_started || !c->m_enableSent)
             continue;
-        switch (step) {
-            case Component::kPhysicsStep:
-                c->OnPhysicsStep();
-                break;
-            case Component::kUpdate:
-                c->OnUpdate();
-                break;
-            default:
-                c->OnLateUpdate();
-                break;
-        }
+        CallStep(*c, step);
         if (m_components[i] == c && !(c->m_steps & step))
             SyncPhases(*c);
     }

@@ -286,6 +286,8 @@ private:
     void FlushStarts();
     void RunPhase(uint8_t step);
     void RunPhaseFullWalk(uint8_t step);
+    // Calls the step `step` (one of Component's step flags) of `c`.
+    static void CallStep(Component& c, uint8_t step);
 
     // The components one step calls: started, enabled and active, and not
     // known to lack the step; in attach order. A component that leaves during
