@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <limits>
@@ -949,11 +950,59 @@ bool Preferences::WaitForBackgroundFlush() {
     return ok;
 }
 
-fs::path Preferences::DefaultDataDir() {
-    // SDL_GetPrefPath needs no SDL_Init; it creates the folder and ends it with a separator.
+namespace {
+
+#if defined(__linux__) && !defined(__ANDROID__)
+// The game's folder where SDL_GetPrefPath("", "Gatehop") puts it on Linux, worked out here so
+// that a run does not load SDL for it: $XDG_DATA_HOME/Gatehop/, else
+// $HOME/.local/share/Gatehop/, each missing folder on the way made with mode 0700. An empty
+// variable counts as unset (the base-directory rule; SDL would take an empty XDG_DATA_HOME
+// for the root folder). Ends with a separator, as SDL's answer does.
+std::optional<std::string> UserPrefPath(std::string* error) {
+    std::string path;
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    if (xdg && *xdg) {
+        path = xdg;
+        path += path.back() == '/' ? "" : "/";
+    } else if (home && *home) {
+        path = home;
+        path += path.back() == '/' ? ".local/share/" : "/.local/share/";
+    } else {
+        *error = "neither XDG_DATA_HOME nor HOME is set";
+        return std::nullopt;
+    }
+    path += "Gatehop/";
+    for (std::size_t i = 1; i < path.size(); ++i) {
+        if (path[i] != '/')
+            continue;
+        const std::string folder = path.substr(0, i);
+        if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+            *error = "cannot create " + folder + ": " + OsError(errno);
+            return std::nullopt;
+        }
+    }
+    return path;
+}
+#else
+// SDL_GetPrefPath needs no SDL_Init; it creates the folder and ends it with a separator.
+std::optional<std::string> UserPrefPath(std::string* error) {
     if (char* pref = SDL_GetPrefPath("", "Gatehop")) {
-        fs::path dir(pref);
+        std::string path(pref);
         SDL_free(pref);
+        return path;
+    }
+    *error = SDL_GetError();
+    return std::nullopt;
+}
+#endif
+
+}  // namespace
+
+fs::path Preferences::DefaultDataDir() {
+    std::string error;
+    if (const std::optional<std::string> pref = UserPrefPath(&error)) {
+        fs::path dir(*pref);
         if (!dir.has_filename()) {
             dir = dir.parent_path();
         }
@@ -965,8 +1014,8 @@ fs::path Preferences::DefaultDataDir() {
             return earlier;
         return dir;
     }
-    Log::Warning(std::string("Preferences: the system gives no user data folder (") +
-                 SDL_GetError() + "); using ./gatehop-data");
+    Log::Warning("Preferences: the system gives no user data folder (" + error +
+                 "); using ./gatehop-data");
     return fs::path("./gatehop-data");
 }
 
