@@ -10,10 +10,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <unistd.h>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <latch>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -160,6 +163,34 @@ TEST(SdlLibraryTest, AMissingLibraryFailsEveryCallAndSaysWhy) {
             testing::ExitedWithCode(0),
             testing::HasSubstr(c.errorCall + std::string(": ") + c.error));
     }
+}
+
+// The first calls come from several threads at once: each waits for the one opening the
+// library and then reaches the real functions.
+TEST(SdlLibraryTest, FirstCallsFromSeveralThreadsAtOnceAllReachTheLibraries) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            constexpr int kThreads = 8;
+            std::latch start(kThreads);
+            std::atomic<int> answered{0};
+            std::vector<std::thread> threads;
+            for (int i = 0; i < kThreads; ++i) {
+                threads.emplace_back([&] {
+                    start.arrive_and_wait();
+                    SDL_Rect a{0, 0, 4, 4}, b{2, 2, 4, 4}, out{};
+                    if (TTF_WasInit() == 0 && SDL_IntersectRect(&a, &b, &out) == SDL_TRUE &&
+                        out.w == 2)
+                        ++answered;
+                });
+            }
+            for (std::thread& t : threads)
+                t.join();
+            std::fprintf(stderr, "answered: %d of %d\n", answered.load(), kThreads);
+            std::fflush(stderr);
+            std::_Exit(answered == kThreads ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), testing::HasSubstr("answered: 8 of 8"));
 }
 
 // The real libraries, for contrast: they load and their functions answer.
