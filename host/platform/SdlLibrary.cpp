@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 
@@ -176,21 +177,23 @@ struct Module {
     size_t count;
     void** functions;
     // Written once, before `state` leaves kUntried (release); read after an acquire load.
-    std::string error;
+    // A plain array: nothing to destroy at exit, when a late call may still read it.
+    char error[1024];
     std::atomic<int> state{kUntried};
 };
 
+// Constant-initialised, so that a call made while other files' statics are built finds them.
 void* g_sdlFunctions[kSdlCount];
 void* g_ttfFunctions[kTtfCount];
-Module g_sdl{
+constinit Module g_sdl{
     "SDL2", "libSDL2-2.0.so.0", "GATEHOP_SDL_LIBRARY", kSdlNames, kSdlCount, g_sdlFunctions, {}};
-Module g_ttf{"SDL2_ttf",
-             "libSDL2_ttf-2.0.so.0",
-             "GATEHOP_SDL_TTF_LIBRARY",
-             kTtfNames,
-             kTtfCount,
-             g_ttfFunctions,
-             {}};
+constinit Module g_ttf{"SDL2_ttf",
+                       "libSDL2_ttf-2.0.so.0",
+                       "GATEHOP_SDL_TTF_LIBRARY",
+                       kTtfNames,
+                       kTtfCount,
+                       g_ttfFunctions,
+                       {}};
 
 // Two functions the forwarders themselves need from SDL2 (SDL_SetError takes a format and
 // cannot be forwarded, and nothing else calls either).
@@ -199,11 +202,15 @@ using RWcloseFn = int (*)(SDL_RWops*);
 SetErrorFn g_setError = nullptr;
 RWcloseFn g_rwClose = nullptr;
 
-std::mutex g_loadMutex;
+constinit std::mutex g_loadMutex;
 
 std::string DlError() {
     const char* e = dlerror();
     return e ? e : "unknown error";
+}
+
+void SetError(Module& m, const std::string& error) {
+    std::snprintf(m.error, sizeof m.error, "%s", error.c_str());
 }
 
 // Opens `m` and resolves all its functions, or says why not in `m.error`. Under g_loadMutex.
@@ -213,8 +220,8 @@ bool Open(Module& m) {
         file = m.soname;
     void* handle = dlopen(file, RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
-        m.error =
-            std::string("could not load the ") + m.label + " library (" + file + "): " + DlError();
+        SetError(m, std::string("could not load the ") + m.label + " library (" + file +
+                        "): " + DlError());
         return false;
     }
     // A library that lacks one function counts as missing as a whole: a half-working SDL
@@ -223,8 +230,8 @@ bool Open(Module& m) {
         dlerror();
         void* f = dlsym(handle, name);
         if (!f)
-            m.error = std::string("the ") + m.label + " library " + file + " has no " + name +
-                      " (" + DlError() + ")";
+            SetError(m, std::string("the ") + m.label + " library " + file + " has no " + name +
+                            " (" + DlError() + ")");
         return f;
     };
     for (size_t i = 0; i < m.count; ++i)
@@ -250,7 +257,7 @@ bool LoadSlow(Module& m) {
     if (state == kUntried) {
         bool ok = false;
         if (!sdlReady)
-            m.error = std::string("the SDL2_ttf library needs SDL2: ") + g_sdl.error;
+            SetError(m, std::string("the SDL2_ttf library needs SDL2: ") + g_sdl.error);
         else
             ok = Open(m);
         state = ok ? kLoaded : kFailed;
@@ -267,7 +274,7 @@ inline bool Ready(Module& m) {
 
 // What SDL_GetError answers while SDL2 itself is missing.
 const char* SdlLoadError() {
-    return g_sdl.error.c_str();
+    return g_sdl.error;
 }
 
 // A call into a library that is missing: SDL_GetError (and TTF_GetError) must tell why.
@@ -275,7 +282,7 @@ const char* SdlLoadError() {
 // SDL2_ttf call would have set it; with SDL2 missing, SDL_GetError answers SdlLoadError.
 void Unavailable(const Module& m) {
     if (&m == &g_ttf && g_sdl.state.load(std::memory_order_acquire) == kLoaded)
-        g_setError("%s", g_ttf.error.c_str());
+        g_setError("%s", g_ttf.error);
 }
 
 // TTF_OpenFontRW closes a source it was given to own even when it fails.
