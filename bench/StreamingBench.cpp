@@ -18,6 +18,7 @@
 #include "game/level-streaming/ScenarioManager.h"
 #include "host/core/Engine.h"
 #include "host/core/Random.h"
+#include "host/data/DataFiles.h"
 
 namespace {
 
@@ -78,6 +79,8 @@ void BM_BootToFirstFrame(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         std::filesystem::remove_all(dir);
+        // Every file is read again, as in a new process.
+        host::SetAssetsRoot(host::AssetsRoot());
         host::Random::Seed(3);
         gatehop::SessionConfig config;
         config.dataDir = dir;

@@ -373,7 +373,7 @@ host::Routine ScenarioManager::ReadUnreadScenes() {
         ReadScene(m_unread.front());
     }
     if (host::SceneManager* scenes = GetGameObject().GetEngine().Scenes())
-        scenes->EndPrefetch();  // drops what the worker parsed that no scene used
+        scenes->EndPrefetch();  // drops what the worker parsed that no scene took
 }
 
 void ScenarioManager::LoadChunk(std::string_view sceneName, int32_t scenarioIndex) {

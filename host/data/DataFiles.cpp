@@ -302,6 +302,11 @@ void JsonPrefetch::WaitUntilParsed() const {
     });
 }
 
+void JsonPrefetch::Drop() {
+    std::lock_guard lock(PrefetchMutex());
+    m_state->Drop();
+}
+
 void DropPrefetched() {
     std::lock_guard lock(PrefetchMutex());
     for (JsonPrefetch::State* state : Registry()) {

@@ -74,6 +74,8 @@ public:
     size_t Pending() const;
     // Blocks until the worker has nothing queued and nothing in hand (tests and tools).
     void WaitUntilParsed() const;
+    // Drops what was parsed and not taken, and what is queued; the worker stays for more.
+    void Drop();
 
     struct State;
 

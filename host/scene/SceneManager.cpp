@@ -26,7 +26,7 @@ SceneManager::SceneManager(Engine& engine) : m_engine(engine) {
 }
 
 SceneManager::~SceneManager() {
-    EndPrefetch();
+    m_prefetch.reset();  // joins the worker
     m_engine.RemoveHook(this);
 }
 
@@ -112,7 +112,8 @@ void SceneManager::Prefetch(const std::vector<std::string>& names) {
 }
 
 void SceneManager::EndPrefetch() {
-    m_prefetch.reset();
+    if (m_prefetch)
+        m_prefetch->Drop();
 }
 
 size_t SceneManager::PrefetchPending() const {

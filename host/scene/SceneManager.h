@@ -71,9 +71,10 @@ public:
     // they name, on a worker thread, so that a later Preload or load of them on this thread
     // only builds objects; what is built, and what is reported, is the same as without.
     // Refused names are skipped; a file that is not there is only looked for (a load of it
-    // reports it). The worker ends with EndPrefetch or with the manager.
+    // reports it). The worker waits, idle, for more until the manager goes.
     void Prefetch(const std::vector<std::string>& names);
-    // Stops the prefetch worker and drops the files it parsed that nothing took.
+    // Drops what the prefetch parsed and nothing took, and what it has queued. The worker
+    // is not joined here (that could wait on the scheduler in the middle of a frame).
     void EndPrefetch();
     // Files the prefetch holds parsed, queued or being parsed (0 without one).
     size_t PrefetchPending() const;

@@ -179,7 +179,8 @@ TEST_F(RegistrationTest, ChunkScenesAreReadOnQuietFramesAndMissingOnesNamedOnce)
     ASSERT_TRUE(starter);
     ASSERT_EQ(starter->roots.size(), 1u);
     EXPECT_EQ(starter->roots[0]->GetName(), "AsReadFirst");
-    EXPECT_EQ(scenes.PrefetchPending(), 0u) << "the worker ended with the last scene read";
+    EXPECT_EQ(scenes.PrefetchPending(), 0u)
+        << "what the worker parsed and no scene took went with the last read";
 }
 
 // When the shipped chunk scenes are read: a level's when it is asked for (and, before the
@@ -218,7 +219,8 @@ TEST_F(ChunkReadingTest, ALevelIsReadWhenAskedForAndTheRestOnFramesThatLoadNothi
     }
     for (const std::string& name : all)
         EXPECT_TRUE(scenes.IsPreloaded(name)) << name;
-    EXPECT_EQ(scenes.PrefetchPending(), 0u) << "the worker ended with the last scene read";
+    EXPECT_EQ(scenes.PrefetchPending(), 0u)
+        << "what the worker parsed and no scene took went with the last read";
 
     // A level asked for in a frame is not joined by a quiet-frame read; a request of
     // scenes already read reads nothing.
