@@ -187,7 +187,6 @@ TEST_F(RegistrationTest, ChunkScenesAreReadOnQuietFramesAndMissingOnesNamedOnce)
 // first frame, the next fixed level's), the rest one per frame that loads nothing.
 class ChunkReadingTest : public StreamingTest {
 protected:
-    ChunkReadingTest() { RegisterCoreGameplayTypes(); }
     std::set<std::string> Unread() {
         return {Manager().UnreadScenes().begin(), Manager().UnreadScenes().end()};
     }
