@@ -92,10 +92,11 @@ public:
     float CalculateProgress(float position) const;
 
     // Run once at start-up: names the chunk scenes the tables ask for that are not there
-    // (one warning), starts parsing the others on the scene manager's worker and reads the
-    // starter chunk. The rest are read one per frame on frames that create and request no
-    // level, or at once when a level asks for one first, so a level is read before the frame
-    // that creates it and building it in play only copies objects.
+    // (one warning) and starts parsing the others on the scene manager's worker; it reads
+    // none itself. A level's scenes are read when it is asked for (before the first frame,
+    // the next fixed level's too), the rest one per frame on frames that create and ask for
+    // no level, so a level is read before the frame that creates it and building it in play
+    // only copies objects.
     void PreloadScenes();
     // Chunk scenes that are there and not read into the scene cache yet, in reading order.
     const std::vector<std::string>& UnreadScenes() const { return m_unread; }
