@@ -66,6 +66,9 @@ void ScenarioManager::GenerateScenario(int32_t scenarioIndex, Callback scenarioL
     }
 
     LoadChunk(Chunks::FinalChunk, scenarioIndex);
+    // The next level is asked for in the frame that creates this one; what of it is known
+    // now is read now.
+    ReadAhead(scenarioIndex + 1);
     StartRoutine(AfterLoad(std::move(scenarioLoaded)));
 }
 
@@ -286,36 +289,91 @@ void ScenarioManager::Init() {
     PreloadScenes();
 }
 
-void ScenarioManager::PreloadScenes() const {
+void ScenarioManager::PreloadScenes() {
     host::SceneManager* scenes = GetGameObject().GetEngine().Scenes();
     if (!scenes)
         return;
-    std::set<std::string> names;
+    // Reading order: the scenes every level uses, the fixed first levels in play order,
+    // then the rest of the tables.
+    std::vector<std::string> names;
     auto add = [&names](std::string_view name) {
-        if (!name.empty())
-            names.emplace(name);
+        if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end())
+            names.emplace_back(name);
     };
     add(Chunks::StarterChunk);
     add(Chunks::FinalChunk);
     add(Chunks::InBetweenChunk);
-    for (const auto& bucket : Chunks::ChunksByDifficulty)
-        for (const std::string& name : bucket)
-            add(name);
     for (const auto& body : Chunks::LevelOverride)
         for (const std::string& name : body)
             add(name);
     for (const std::string& name : SimpleLevels())
         add(name);
+    for (const auto& bucket : Chunks::ChunksByDifficulty)
+        for (const std::string& name : bucket)
+            add(name);
     // A missing scene is named once here; requesting it in play logs the error.
-    std::string missing;
+    std::set<std::string> missing;
+    m_unread.clear();
     for (const std::string& name : names) {
-        if (!scenes->CanLoad(name))
-            missing += (missing.empty() ? "" : ", ") + name;
+        if (scenes->IsPreloaded(name))
+            continue;
+        if (scenes->CanLoad(name))
+            m_unread.push_back(name);
         else
-            scenes->Preload(name);
+            missing.insert(name);
     }
-    if (!missing.empty())
-        host::Log::Warning("the chunk tables name scenes that are not there: " + missing, this);
+    if (!missing.empty()) {
+        std::string list;
+        for (const std::string& name : missing)
+            list += (list.empty() ? "" : ", ") + name;
+        host::Log::Warning("the chunk tables name scenes that are not there: " + list, this);
+    }
+    scenes->Prefetch(m_unread);
+    StartRoutine(ReadUnreadScenes());
+}
+
+void ScenarioManager::ReadScene(std::string_view sceneName) {
+    auto it = std::find(m_unread.begin(), m_unread.end(), sceneName);
+    if (it == m_unread.end())
+        return;
+    const std::string name = std::move(*it);  // `sceneName` may be this very entry
+    m_unread.erase(it);
+    if (host::SceneManager* scenes = GetGameObject().GetEngine().Scenes())
+        scenes->Preload(name);  // a file that cannot be read is logged
+}
+
+void ScenarioManager::ReadAhead(int32_t scenarioIndex) {
+    if (m_loader == Loader::LOAD_SIMPLE || scenarioIndex < 0 ||
+        scenarioIndex >= static_cast<int32_t>(Chunks::LevelOverride.size()))
+        return;
+    const std::vector<std::string>& body = Chunks::LevelOverride[scenarioIndex];
+    // Before the first frame they are read now: that frame creates the level asked for
+    // at start-up and asks for the next, so no quiet frame comes between. Later, the
+    // next level is asked for only when this one is finished: they are read first.
+    if (GetGameObject().GetEngine().GetTime().frameCount == 0) {
+        for (const std::string& name : body)
+            ReadScene(name);
+        return;
+    }
+    std::stable_partition(m_unread.begin(), m_unread.end(), [&body](const std::string& name) {
+        return std::find(body.begin(), body.end(), name) != body.end();
+    });
+}
+
+host::Routine ScenarioManager::ReadUnreadScenes() {
+    while (!m_unread.empty()) {
+        co_await host::next_frame();
+        host::SceneManager* scenes = GetGameObject().GetEngine().Scenes();
+        if (!scenes)
+            co_return;
+        // A frame that creates a level, or has asked for one already, has work enough.
+        const int64_t frame = GetGameObject().GetEngine().GetTime().frameCount;
+        if (frame <= m_lastRequestFrame + 1 || scenes->PendingLoadCount() > 0)
+            continue;
+        ReadScene(m_unread.front());
+    }
+    if (host::SceneManager* scenes = GetGameObject().GetEngine().Scenes())
+        scenes->EndPrefetch();  // drops what the worker parsed that no scene took
 }
 
 void ScenarioManager::LoadChunk(std::string_view sceneName, int32_t scenarioIndex) {
@@ -328,6 +386,9 @@ void ScenarioManager::LoadChunk(std::string_view sceneName, int32_t scenarioInde
                          this);
         return;
     }
+    // Read in the requesting frame, so the frame that creates the level only copies objects.
+    ReadScene(sceneName);
+    m_lastRequestFrame = GetGameObject().GetEngine().GetTime().frameCount;
     // A scene that cannot be loaded stays recorded; the scene manager logs it.
     scenes->LoadScene(sceneName, host::LoadSceneMode::Additive);
 }

@@ -91,9 +91,15 @@ public:
     // position (1), not clamped; 0 while the two heights are equal.
     float CalculateProgress(float position) const;
 
-    // Reads every chunk scene the tables can ask for into the scene cache, so
-    // that building a level in play only copies objects. Run once at start-up.
-    void PreloadScenes() const;
+    // Run once at start-up: names the chunk scenes the tables ask for that are not there
+    // (one warning) and starts parsing the others on the scene manager's worker; it reads
+    // none itself. A level's scenes are read when it is asked for (before the first frame,
+    // the next fixed level's too), the rest one per frame on frames that create and ask for
+    // no level, so a level is read before the frame that creates it and building it in play
+    // only copies objects.
+    void PreloadScenes();
+    // Chunk scenes that are there and not read into the scene cache yet, in reading order.
+    const std::vector<std::string>& UnreadScenes() const { return m_unread; }
 
     // Sets the loader, the difficulty asset and whether SCALE_DIFFICULTY inserts a guarantee.
     void Configure(Loader loader, ScenarioDifficultyRef difficulty, bool assureEveryChunk);
@@ -138,6 +144,14 @@ private:
     void LoadScaledBody(int32_t scenarioIndex);
     void LoadDifficultyBody(int32_t scenarioIndex);
 
+    // Reads `sceneName` now when it is still unread.
+    void ReadScene(std::string_view sceneName);
+    // Reads the scenes of a fixed level body ahead of its request, or puts them first in the
+    // reading order (none for other levels).
+    void ReadAhead(int32_t scenarioIndex);
+    // Reads one unread scene on each frame that creates and requests no level, until none is left.
+    host::Routine ReadUnreadScenes();
+
     host::Routine AfterLoad(Callback scenarioLoaded);
     host::Routine Clean(int32_t index, Callback callback);
 
@@ -161,6 +175,8 @@ private:
     std::vector<int32_t> m_difficultyArray;
     int32_t m_loadingScenario = 0;
     std::optional<std::vector<std::string>> m_simpleLevels;  // set: replaces Chunks::SimpleLevels
+    std::vector<std::string> m_unread;
+    int64_t m_lastRequestFrame = -1;  // the frame that last requested a chunk scene
 };
 
 }  // namespace OBGameplay

@@ -92,13 +92,10 @@ std::shared_ptr<Asset> AssetLoader::Load(const std::string& label) {
         Log::Error(label + ": assets refer to each other too deeply");
         return nullptr;
     }
-    std::string text, error;
-    if (!DataFiles::ReadTextFile(AssetsRoot() / label, text, error)) {
-        Log::Error(label + ": " + error);
-        return nullptr;
-    }
+    std::string error;
     nlohmann::json doc;
-    if (!ParseJson(text, doc, error)) {
+    if (DataFiles::ReadJsonFile(AssetsRoot() / label, doc, error) !=
+        DataFiles::JsonFileStatus::Ok) {
         Log::Error(label + ": " + error);
         return nullptr;
     }

@@ -1,8 +1,16 @@
 #include "host/data/DataFiles.h"
 
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <set>
 #include <system_error>
+#include <unordered_map>
 
 #include "host/data/Assets.h"
+#include "host/data/JsonRead.h"
 #include "host/data/Resources.h"
 #include "host/data/SceneFile.h"
 #include "host/platform/FileAccess.h"
@@ -26,6 +34,7 @@ const std::filesystem::path& AssetsRoot() {
 
 void SetAssetsRoot(std::filesystem::path root) {
     RootStorage() = std::move(root);
+    DataFiles::DropPrefetched();
     SceneFiles::Clear();
     Assets::UnloadAll();
 }
@@ -89,6 +98,251 @@ std::string WithJsonExtension(std::string_view path) {
     if (out.size() < 5 || out.compare(out.size() - 5, 5, ".json") != 0)
         out += ".json";
     return out;
+}
+
+// ---------------------------------------------------------------- prefetch
+
+namespace {
+
+// A prefetch never queues more files than this, whatever its files name.
+constexpr size_t kMaxPrefetchFiles = 1024;
+
+// One file read ahead: queued, being parsed, or parsed and waiting to be taken.
+struct Prefetched {
+    enum class Stage { Queued, Parsing, Done } stage = Stage::Queued;
+    bool dropped = false;  // being parsed when its results were dropped: discarded when done
+    JsonFileStatus status = JsonFileStatus::Ok;
+    nlohmann::json doc;
+    std::string error;
+};
+
+// One lock for every prefetch and the registry of them: the main thread takes it only
+// to look a file up, the workers between files.
+std::mutex& PrefetchMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+std::condition_variable& PrefetchChanged() {
+    static std::condition_variable changed;
+    return changed;
+}
+
+JsonFileStatus ReadAndParse(const std::filesystem::path& file, nlohmann::json& out,
+                            std::string& error) {
+    std::string text;
+    if (!ReadTextFile(file, text, error))
+        return JsonFileStatus::ReadFailed;
+    if (!ParseJson(text, out, error))
+        return JsonFileStatus::ParseFailed;
+    return JsonFileStatus::Ok;
+}
+
+// The labels of the data files a parsed file may name: its templates, and any string that
+// is a safe path with a folder (an asset reference). Whether such a file exists is checked
+// by the caller.
+void CollectNamedFiles(const nlohmann::json& j, std::vector<std::string>& out) {
+    if (j.is_object()) {
+        for (const auto& [key, value] : j.items()) {
+            if (key == "template" && value.is_string()) {
+                const std::string& path = value.get_ref<const std::string&>();
+                if (IsSafeRelativePath(path))
+                    out.push_back("resources/" + WithJsonExtension(path));
+            } else {
+                CollectNamedFiles(value, out);
+            }
+        }
+    } else if (j.is_array()) {
+        for (const nlohmann::json& item : j)
+            CollectNamedFiles(item, out);
+    } else if (j.is_string()) {
+        const std::string& path = j.get_ref<const std::string&>();
+        if (path.find('/') != std::string::npos && IsSafeRelativePath(path))
+            out.push_back(WithJsonExtension(path));
+    }
+}
+
+}  // namespace
+
+struct JsonPrefetch::State {
+    std::filesystem::path root;
+    std::deque<std::string> queue;                      // keys, next first
+    std::set<std::string> seen;                         // every key ever queued
+    std::unordered_map<std::string, Prefetched> files;  // by key: the file's full path
+    bool stop = false;
+
+    static std::string KeyOf(const std::filesystem::path& file) { return file.string(); }
+    // Queues `labels` at the front, in their order, when not seen before.
+    void QueueFront(const std::filesystem::path& under, const std::vector<std::string>& labels);
+    // Forgets every file; one being parsed is discarded when done.
+    void Drop();
+    void Run();
+};
+
+namespace {
+std::vector<JsonPrefetch::State*>& Registry() {
+    static std::vector<JsonPrefetch::State*> registry;
+    return registry;
+}
+}  // namespace
+
+void JsonPrefetch::State::QueueFront(const std::filesystem::path& under,
+                                     const std::vector<std::string>& labels) {
+    for (auto it = labels.rbegin(); it != labels.rend(); ++it) {
+        const std::string key = KeyOf(under / *it);
+        if (seen.size() >= kMaxPrefetchFiles || !seen.insert(key).second)
+            continue;
+        files[key];
+        queue.push_front(key);
+    }
+}
+
+void JsonPrefetch::State::Drop() {
+    queue.clear();
+    seen.clear();
+    for (auto it = files.begin(); it != files.end();) {
+        if (it->second.stage == Prefetched::Stage::Parsing) {
+            it->second.dropped = true;
+            ++it;
+        } else {
+            it = files.erase(it);
+        }
+    }
+}
+
+void JsonPrefetch::State::Run() {
+    std::unique_lock lock(PrefetchMutex());
+    for (;;) {
+        PrefetchChanged().wait(lock, [this] { return stop || !queue.empty(); });
+        if (stop)
+            return;
+        const std::string key = queue.front();
+        queue.pop_front();
+        files[key].stage = Prefetched::Stage::Parsing;
+        const std::filesystem::path under = root;
+        lock.unlock();
+
+        Prefetched parsed;
+        parsed.stage = Prefetched::Stage::Done;
+        parsed.status = ReadAndParse(key, parsed.doc, parsed.error);
+        std::vector<std::string> named;
+        if (parsed.status == JsonFileStatus::Ok)
+            CollectNamedFiles(parsed.doc, named);
+        std::vector<std::string> present;
+        for (const std::string& label : named) {
+            std::error_code ec;
+            if (std::filesystem::is_regular_file(under / label, ec))
+                present.push_back(label);
+        }
+
+        lock.lock();
+        auto it = files.find(key);
+        if (it != files.end() && it->second.dropped) {
+            files.erase(it);
+        } else {
+            files[key] = std::move(parsed);
+            QueueFront(under, present);
+        }
+        PrefetchChanged().notify_all();
+    }
+}
+
+JsonPrefetch::JsonPrefetch() : m_state(std::make_shared<State>()) {
+    {
+        std::lock_guard lock(PrefetchMutex());
+        Registry().push_back(m_state.get());
+    }
+    m_worker = std::thread([state = m_state] { state->Run(); });
+}
+
+JsonPrefetch::~JsonPrefetch() {
+    {
+        std::lock_guard lock(PrefetchMutex());
+        m_state->stop = true;
+        std::erase(Registry(), m_state.get());
+    }
+    PrefetchChanged().notify_all();
+    m_worker.join();
+}
+
+void JsonPrefetch::Add(const std::filesystem::path& root, const std::vector<std::string>& labels) {
+    {
+        std::lock_guard lock(PrefetchMutex());
+        State& state = *m_state;
+        if (state.root != root) {
+            // Files of another root are never asked for again: start afresh.
+            state.Drop();
+            state.root = root;
+        }
+        for (const std::string& label : labels) {
+            const std::string key = State::KeyOf(root / label);
+            if (state.seen.size() >= kMaxPrefetchFiles || !state.seen.insert(key).second)
+                continue;
+            state.files[key];
+            state.queue.push_back(key);
+        }
+    }
+    PrefetchChanged().notify_all();
+}
+
+size_t JsonPrefetch::Pending() const {
+    std::lock_guard lock(PrefetchMutex());
+    return static_cast<size_t>(
+        std::count_if(m_state->files.begin(), m_state->files.end(),
+                      [](const auto& entry) { return !entry.second.dropped; }));
+}
+
+void JsonPrefetch::WaitUntilParsed() const {
+    std::unique_lock lock(PrefetchMutex());
+    const State& state = *m_state;
+    PrefetchChanged().wait(lock, [&state] {
+        return state.queue.empty() &&
+               std::none_of(state.files.begin(), state.files.end(), [](const auto& entry) {
+                   return entry.second.stage == Prefetched::Stage::Parsing;
+               });
+    });
+}
+
+void JsonPrefetch::Drop() {
+    std::lock_guard lock(PrefetchMutex());
+    m_state->Drop();
+}
+
+void DropPrefetched() {
+    std::lock_guard lock(PrefetchMutex());
+    for (JsonPrefetch::State* state : Registry()) {
+        state->Drop();
+    }
+}
+
+JsonFileStatus ReadJsonFile(const std::filesystem::path& file, nlohmann::json& out,
+                            std::string& error) {
+    {
+        std::lock_guard lock(PrefetchMutex());
+        const std::string key = JsonPrefetch::State::KeyOf(file);
+        for (JsonPrefetch::State* state : Registry()) {
+            auto it = state->files.find(key);
+            if (it == state->files.end() || it->second.dropped)
+                continue;
+            Prefetched& entry = it->second;
+            if (entry.stage == Prefetched::Stage::Done) {
+                out = std::move(entry.doc);
+                error = std::move(entry.error);
+                const JsonFileStatus status = entry.status;
+                state->files.erase(it);
+                return status;
+            }
+            // Not parsed yet: reading it here never waits on the worker (which may not even
+            // be running now); its copy, if it is on it, is thrown away.
+            if (entry.stage == Prefetched::Stage::Queued) {
+                std::erase(state->queue, key);
+                state->files.erase(it);
+            } else {
+                entry.dropped = true;
+            }
+            break;
+        }
+    }
+    return ReadAndParse(file, out, error);
 }
 
 }  // namespace DataFiles

@@ -8,8 +8,12 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 namespace host {
 
@@ -39,6 +43,49 @@ bool ReadTextFile(const std::filesystem::path& file, std::string& out, std::stri
 
 // `path` with ".json" appended unless it already ends so.
 std::string WithJsonExtension(std::string_view path);
+
+// What ReadJsonFile found.
+enum class JsonFileStatus { Ok, ReadFailed, ParseFailed };
+
+// Reads and parses a data file (ReadTextFile, then ParseJson); the reason in `error` when it
+// fails. When a JsonPrefetch holds the file, its copy is taken instead (waited for while the
+// worker is on it), so the result and the error are the same either way.
+JsonFileStatus ReadJsonFile(const std::filesystem::path& file, nlohmann::json& out,
+                            std::string& error);
+
+// Reads and parses data files on a worker thread ahead of their use, so that ReadJsonFile on
+// the main thread finds them parsed and only the objects are left to build. The worker
+// touches nothing but the files and its own records; each file it parsed is handed out once,
+// and what nobody took is dropped with the prefetch. Owned by the scene manager.
+class JsonPrefetch {
+public:
+    JsonPrefetch();
+    // Stops the worker after the file it is on and drops what nobody took.
+    ~JsonPrefetch();
+    JsonPrefetch(const JsonPrefetch&) = delete;
+    JsonPrefetch& operator=(const JsonPrefetch&) = delete;
+
+    // Queues files (labels under `root`, e.g. "scenes/Chunk.json") behind those queued. The
+    // files a parsed file names (a template, or a string that is the path of a data file
+    // under `root`) are queued right after it, so they are ready in the order a build wants
+    // them. A file is parsed at most once per prefetch.
+    void Add(const std::filesystem::path& root, const std::vector<std::string>& labels);
+    // Files parsed and not taken yet, plus those queued or being parsed.
+    size_t Pending() const;
+    // Blocks until the worker has nothing queued and nothing in hand (tests and tools).
+    void WaitUntilParsed() const;
+    // Drops what was parsed and not taken, and what is queued; the worker stays for more.
+    void Drop();
+
+    struct State;
+
+private:
+    std::shared_ptr<State> m_state;
+    std::thread m_worker;
+};
+
+// Drops what every prefetch parsed and has queued (the files may change with a new assets root).
+void DropPrefetched();
 
 }  // namespace DataFiles
 }  // namespace host

@@ -437,6 +437,16 @@ void PrototypeBuilder::ApplyOverrides(const PendingOverride& o) {
 
 namespace {
 
+std::unique_ptr<FilePrototype> BuildFromDoc(Engine& engine, const std::string& label,
+                                            const json& doc) {
+    try {
+        return PrototypeBuilder(engine, label).Build(doc);
+    } catch (const std::exception& e) {
+        Log::Error(label + ": the file cannot be read: " + e.what());
+        return nullptr;
+    }
+}
+
 std::unique_ptr<FilePrototype> BuildFromText(const std::string& label, std::string_view text) {
     Engine* engine = Engine::Current();
     HOST_CHECK_V(engine, label + ": there is no running engine to load into", nullptr);
@@ -446,12 +456,7 @@ std::unique_ptr<FilePrototype> BuildFromText(const std::string& label, std::stri
         Log::Error(label + ": " + error);
         return nullptr;
     }
-    try {
-        return PrototypeBuilder(*engine, label).Build(doc);
-    } catch (const std::exception& e) {
-        Log::Error(label + ": the file cannot be read: " + e.what());
-        return nullptr;
-    }
+    return BuildFromDoc(*engine, label, doc);
 }
 
 // Keeps `label` on the stack of files being read while alive.
@@ -483,18 +488,25 @@ const FilePrototype* LoadCached(const std::string& label, std::string* failure) 
             *failure = "nests templates too deeply";
         return nullptr;
     }
-    std::string text, error;
-    if (!DataFiles::ReadTextFile(AssetsRoot() / label, text, error)) {
+    json doc;
+    std::string error;
+    const DataFiles::JsonFileStatus status =
+        DataFiles::ReadJsonFile(AssetsRoot() / label, doc, error);
+    if (status != DataFiles::JsonFileStatus::Ok) {
         Log::Error(label + ": " + error);
-        if (failure)
-            *failure = "could not be loaded (" + error + ")";
+        if (failure) {
+            *failure = status == DataFiles::JsonFileStatus::ReadFailed
+                           ? "could not be loaded (" + error + ")"
+                           : "could not be loaded";
+        }
         return nullptr;
     }
-    std::unique_ptr<FilePrototype> proto;
-    {
+    auto build = [&]() -> std::unique_ptr<FilePrototype> {
+        HOST_CHECK_V(engine, label + ": there is no running engine to load into", nullptr);
         Building building(label);
-        proto = BuildFromText(label, text);
-    }
+        return BuildFromDoc(*engine, label, doc);
+    };
+    std::unique_ptr<FilePrototype> proto = build();
     if (!proto) {
         if (failure)
             *failure = "could not be loaded";

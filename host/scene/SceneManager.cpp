@@ -26,6 +26,7 @@ SceneManager::SceneManager(Engine& engine) : m_engine(engine) {
 }
 
 SceneManager::~SceneManager() {
+    m_prefetch.reset();  // joins the worker
     m_engine.RemoveHook(this);
 }
 
@@ -90,6 +91,38 @@ bool SceneManager::Preload(std::string_view name) {
         return false;
     }
     return true;
+}
+
+bool SceneManager::IsPreloaded(std::string_view name) const {
+    Engine::Scope running(m_engine);  // the cache answers for the engine that reads
+    return IsValidSceneName(name) && SceneFiles::Cached(LabelOf(name)) != nullptr;
+}
+
+void SceneManager::Prefetch(const std::vector<std::string>& names) {
+    std::vector<std::string> labels;
+    for (const std::string& name : names) {
+        if (IsValidSceneName(name))
+            labels.push_back(LabelOf(name));
+    }
+    if (labels.empty())
+        return;
+    if (!m_prefetch)
+        m_prefetch = std::make_unique<DataFiles::JsonPrefetch>();
+    m_prefetch->Add(AssetsRoot(), labels);
+}
+
+void SceneManager::EndPrefetch() {
+    if (m_prefetch)
+        m_prefetch->Drop();
+}
+
+size_t SceneManager::PrefetchPending() const {
+    return m_prefetch ? m_prefetch->Pending() : 0;
+}
+
+void SceneManager::WaitForPrefetch() const {
+    if (m_prefetch)
+        m_prefetch->WaitUntilParsed();
 }
 
 Scene* SceneManager::LoadSceneNow(std::string_view name, LoadSceneMode mode) {

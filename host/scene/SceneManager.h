@@ -18,6 +18,7 @@
 // else is refused (logged), so a name never leaves the scenes folder.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,10 @@
 #include "host/core/Event.h"
 
 namespace host {
+
+namespace DataFiles {
+class JsonPrefetch;
+}
 
 enum class LoadSceneMode { Single, Additive };
 
@@ -60,6 +65,21 @@ public:
     // Reads the scene's file into the cache without creating anything, so a
     // later load only copies objects; false (logged) when it cannot be read.
     bool Preload(std::string_view name);
+    // True when the scene's file is in the cache (read by Preload or a load) and still whole.
+    bool IsPreloaded(std::string_view name) const;
+    // Starts reading and parsing the files of these scenes, and the templates and assets
+    // they name, on a worker thread, so that a later Preload or load of them on this thread
+    // only builds objects; what is built, and what is reported, is the same as without.
+    // Refused names are skipped; a file that is not there is only looked for (a load of it
+    // reports it). The worker waits, idle, for more until the manager goes.
+    void Prefetch(const std::vector<std::string>& names);
+    // Drops what the prefetch parsed and nothing took, and what it has queued. The worker
+    // is not joined here (that could wait on the scheduler in the middle of a frame).
+    void EndPrefetch();
+    // Files the prefetch holds parsed, queued or being parsed (0 without one).
+    size_t PrefetchPending() const;
+    // Blocks until the prefetch worker has parsed all it was given (tests and tools).
+    void WaitForPrefetch() const;
     // True for a valid scene name whose file exists.
     bool CanLoad(std::string_view name) const;
     // True for a plain scene name; otherwise false with the reason in `*why`.
@@ -95,6 +115,7 @@ private:
     std::vector<int> m_loaded;                // handles of the scenes loaded here, in load order
     std::vector<int> m_unloads;               // handles queued for unloading, in request order
     Event<int, LoadSceneMode> m_sceneLoaded;  // with the handle of the new scene
+    std::unique_ptr<DataFiles::JsonPrefetch> m_prefetch;
 };
 
 }  // namespace host

@@ -145,10 +145,10 @@ TEST_F(RegistrationTest, FilesConfigureTheManagerTheDifficultyAssetAndChunks) {
     EXPECT_EQ(ScenarioManager::NextChunkPosition(), Vector3(1, 10, 2));
 }
 
-TEST_F(RegistrationTest, ChunkScenesAreReadAtStartAndMissingOnesNamedOnce) {
+TEST_F(RegistrationTest, ChunkScenesAreReadOnQuietFramesAndMissingOnesNamedOnce) {
     Write("scenes/Streamer.json",
           R"({"objects": [{"name": "Streamer", "components": [{"type": "ScenarioManager"}]}]})");
-    Write("scenes/M01.json", R"({"objects": [{"name": "AsReadAtStart"}]})");
+    Write("scenes/M01.json", R"({"objects": [{"name": "AsReadFirst"}]})");
     host::SetAssetsRoot(dir.Path());
     LogCapture log;
     ASSERT_TRUE(scenes.LoadSceneNow("Streamer", host::LoadSceneMode::Additive));
@@ -167,13 +167,93 @@ TEST_F(RegistrationTest, ChunkScenesAreReadAtStartAndMissingOnesNamedOnce) {
     EXPECT_TRUE(named.count("M04")) << "the warning names what is missing";
     EXPECT_TRUE(named.count("M05-DoorOpen"));
     EXPECT_FALSE(named.count("M01")) << "a present scene is not named";
+    EXPECT_EQ(Manager().UnreadScenes(), Names{"M01"}) << "nothing is read at start";
+    EXPECT_FALSE(scenes.IsPreloaded("M01"));
 
-    // The starter was read at start: a later load copies what was read then.
+    // The first frame that loads nothing reads it; a later load copies what was read then.
+    Frames(1);
+    EXPECT_TRUE(Manager().UnreadScenes().empty());
+    EXPECT_EQ(log.Count(LogLevel::Warning, prefix), 1) << "named once";
     Write("scenes/M01.json", R"({"objects": [{"name": "ChangedLater"}]})");
     host::Scene* starter = scenes.LoadSceneNow("M01", host::LoadSceneMode::Additive);
     ASSERT_TRUE(starter);
     ASSERT_EQ(starter->roots.size(), 1u);
-    EXPECT_EQ(starter->roots[0]->GetName(), "AsReadAtStart");
+    EXPECT_EQ(starter->roots[0]->GetName(), "AsReadFirst");
+    EXPECT_EQ(scenes.PrefetchPending(), 0u)
+        << "what the worker parsed and no scene took went with the last read";
+}
+
+// When the shipped chunk scenes are read: a level's when it is asked for (and, before the
+// first frame, the next fixed level's), the rest one per frame that loads nothing.
+class ChunkReadingTest : public StreamingTest {
+protected:
+    std::set<std::string> Unread() {
+        return {Manager().UnreadScenes().begin(), Manager().UnreadScenes().end()};
+    }
+};
+
+TEST_F(ChunkReadingTest, ALevelIsReadWhenAskedForAndTheRestOnFramesThatLoadNothing) {
+    ScenarioManager& manager = Manager();
+    std::set<std::string> all;
+    for (const auto& [name, spacing] : ChunkSpacing())
+        all.insert(name);
+    EXPECT_EQ(Unread(), all) << "nothing is read at start-up by itself";
+
+    manager.GenerateScenario(0, {}, true);  // as the game asks before its first frame
+    std::set<std::string> firstLevels(LevelZero().begin(), LevelZero().end());
+    firstLevels.insert(LevelOne().begin(), LevelOne().end());
+    for (const std::string& name : all) {
+        EXPECT_EQ(scenes.IsPreloaded(name), firstLevels.count(name) == 1) << name;
+        EXPECT_EQ(Unread().count(name), firstLevels.count(name) == 1 ? 0u : 1u) << name;
+    }
+
+    Frames(1);  // creates level 0: nothing more is read in that frame
+    EXPECT_EQ(ChunkScenes(), LevelZero());
+    size_t left = Unread().size();
+    EXPECT_EQ(left, all.size() - firstLevels.size());
+    while (left > 0) {
+        Frames(1);
+        ASSERT_EQ(Unread().size(), left - 1) << "one scene per quiet frame";
+        --left;
+    }
+    for (const std::string& name : all)
+        EXPECT_TRUE(scenes.IsPreloaded(name)) << name;
+    EXPECT_EQ(scenes.PrefetchPending(), 0u)
+        << "what the worker parsed and no scene took went with the last read";
+
+    // A level asked for in a frame is not joined by a quiet-frame read; a request of
+    // scenes already read reads nothing.
+    manager.GenerateScenario(1, {}, false);
+    Frames(1);
+    EXPECT_EQ(ChunkScenes().size(), LevelZero().size() + LevelOne().size());
+}
+
+TEST_F(ChunkReadingTest, ASceneAskedForBeforeItIsReadIsReadThenAndLoadsTheSame) {
+    ScenarioManager& manager = Manager();
+    const std::string late = manager.UnreadScenes().back();
+    ASSERT_FALSE(scenes.IsPreloaded(late));
+    LogCapture log;
+    const size_t before = engine.AllGameObjects().size();
+    manager.GenerateSceneByName(7, late, {}, true, false);
+    EXPECT_TRUE(scenes.IsPreloaded(late)) << "read in the frame that asks for it";
+    EXPECT_EQ(Unread().count(late), 0u);
+    Frames(1);
+    ASSERT_EQ(ChunksOf(7).size(), 1u) << late;
+    EXPECT_EQ(ScenarioManager::NextChunkPosition().y, EndOf({late})) << late;
+    const size_t objects = engine.AllGameObjects().size() - before;
+    EXPECT_GT(objects, 1u);
+
+    // Once every scene is read, the same request builds the same.
+    CleanEverything();
+    while (!manager.UnreadScenes().empty())
+        Frames(1);
+    const size_t base = engine.AllGameObjects().size();
+    manager.GenerateSceneByName(8, late, {}, true, false);
+    Frames(1);
+    ASSERT_EQ(ChunksOf(8).size(), 1u);
+    EXPECT_EQ(ScenarioManager::NextChunkPosition().y, EndOf({late}));
+    EXPECT_EQ(engine.AllGameObjects().size() - base, objects) << late;
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
-// A fresh engine and scene manager per test, the level-streaming types
-// registered, the repository's assets as the assets root (so the real chunk
-// scenes load) and singletons reset, as at the start of a new run.
+// A fresh engine and scene manager per test, the level-streaming types and the
+// gameplay types the chunk scenes hold registered, the repository's assets as the assets root (so
+// the real chunk scenes load) and singletons reset, as at the start of a new run.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core-gameplay/CoreGameplayTypes.h"
 #include "game/framework/boot/SingletonRegistry.h"
 #include "game/level-streaming/Chunk.h"
 #include "game/level-streaming/Chunks.h"
@@ -31,6 +32,8 @@ protected:
     StreamingTest() {
         host::RegisterHostTypes();
         OBGameplay::RegisterLevelStreamingTypes();
+        // The chunk scenes are read on quiet frames of a test too: their components must be known.
+        RegisterCoreGameplayTypes();
         host::SetAssetsRoot(GATEHOP_DEFAULT_ASSETS_DIR);
         OBCore::SingletonRegistry::ResetForNewRun();
         scenes.LoadSceneNow("Empty");

@@ -299,6 +299,47 @@ TEST(SceneManagerPreloadTest, ReadsTheFileOnceAndCreatesNothing) {
     testtypes::UseTestData();
 }
 
+// Scenes parsed ahead on the worker build the same objects, with the same errors, as
+// scenes read at once; ending the prefetch drops what no scene took.
+TEST(SceneManagerPrefetchTest, APrefetchedSceneBuildsAsOneReadAtOnce) {
+    testtypes::UseTestData();
+    struct Built {
+        std::vector<std::string> objects;
+        std::vector<std::string> errors;
+    };
+    auto build = [](const char* name, bool prefetch) {
+        host::Engine engine;
+        host::SceneManager& scenes = *engine.Scenes();
+        if (prefetch) {
+            scenes.Prefetch({name});
+            scenes.WaitForPrefetch();
+            EXPECT_GT(scenes.PrefetchPending(), 0u) << name;
+        }
+        LogCapture log;
+        Built out;
+        scenes.LoadSceneNow(name, LoadSceneMode::Additive);
+        for (GameObject* go : engine.AllGameObjects())
+            out.objects.push_back(go->GetName());
+        for (const host::LogEntry& entry : log.Entries())
+            out.errors.push_back(entry.message);
+        scenes.EndPrefetch();
+        EXPECT_EQ(scenes.PrefetchPending(), 0u) << name;
+        return out;
+    };
+    for (const char* name : {"Nested", "AllKinds", "Chunk", "BadJson"}) {
+        const Built atOnce = build(name, false);
+        const Built ahead = build(name, true);
+        EXPECT_EQ(ahead.objects, atOnce.objects) << name;
+        EXPECT_EQ(ahead.errors, atOnce.errors) << name;
+    }
+    EXPECT_FALSE(build("BadJson", false).errors.empty()) << "a bad file is still reported";
+
+    host::Engine engine;
+    host::SceneManager& scenes = *engine.Scenes();
+    scenes.Prefetch({"../Chunk", ""});
+    EXPECT_EQ(scenes.PrefetchPending(), 0u) << "refused names are not read";
+}
+
 }  // namespace
 
 namespace {
