@@ -121,6 +121,13 @@ bool SdlDrawer::ClearWithFirstPass(const FrameDrawing& frame) {
     return true;
 }
 
+void SdlDrawer::SetCpuRasteriser(bool on) {
+    m_glFlush = nullptr;
+    if (!on || !m_renderer || !SDL_GL_GetCurrentContext())
+        return;
+    m_glFlush = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFlush"));
+}
+
 void SdlDrawer::Draw(const FrameDrawing& frame) {
     if (!m_renderer)
         return;
@@ -129,6 +136,7 @@ void SdlDrawer::Draw(const FrameDrawing& frame) {
         DropExpired();
     }
     m_geometryCalls = 0;
+    m_flushes = 0;
     SDL_RenderSetClipRect(m_renderer, nullptr);
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
     // The first pass's clear colour is the target's clear, and only the bands beside its
@@ -161,6 +169,11 @@ void SdlDrawer::Draw(const FrameDrawing& frame) {
                 SDL_SetRenderDrawBlendMode(m_renderer, b.blend);
             SDL_RenderGeometry(m_renderer, t, pass.vertices.data() + b.first, b.count, nullptr, 0);
             ++m_geometryCalls;
+            if (m_glFlush && b.count >= kFlushTriangles * 3) {
+                SDL_RenderFlush(m_renderer);
+                m_glFlush();
+                ++m_flushes;
+            }
         }
     }
     SDL_RenderSetClipRect(m_renderer, nullptr);
