@@ -5,9 +5,9 @@
 // Counters: shareOver16ms (frames whose work took more than 16.7 ms, in
 // percent), medianMs, p95Ms, maxMs, frames; the medians of the game step, of
 // building and submitting the drawing, and of the present; the last frame's
-// SDL_RenderGeometry calls and flushes of runs. _Play draws as the game's window does
-// (flushing large runs when the GL driver rasterises on the CPU); _PlayOneScene
-// never flushes runs.
+// SDL_RenderGeometry calls, flushes of runs and triangles left out as covering no
+// pixel. _Play draws as the game's window does (on a GL driver that rasterises on the
+// CPU, see SdlDrawer::SetCpuRasteriser); _PlayOneScene draws every triangle in one scene.
 // Run it with SDL_RENDER_VSYNC=0 so that a virtual display's refresh wait is not counted.
 
 #include <benchmark/benchmark.h>
@@ -31,7 +31,7 @@ namespace {
 
 constexpr int kWidth = 720, kHeight = 1280, kFrames = 1200;
 
-// state.range(0): 1 as the game's window draws, 0 without flushing runs.
+// state.range(0): 1 as the game's window draws, 0 as any other renderer.
 void BM_WindowFrames(benchmark::State& state) {
     if (!host::Window::DisplayAvailable()) {
         state.SkipWithError("no display (run under xvfb-run)");
@@ -101,6 +101,7 @@ void BM_WindowFrames(benchmark::State& state) {
         state.counters["presentMedianMs"] = median(presentMs);
         state.counters["geometryCalls"] = renderer.Drawer().GeometryCalls();
         state.counters["flushes"] = renderer.Drawer().Flushes();
+        state.counters["dropped"] = renderer.Drawer().Dropped();
     }
     host::DeviceScreen::Reset();
     std::filesystem::remove_all(dir);

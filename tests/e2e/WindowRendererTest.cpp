@@ -3,8 +3,9 @@
 // the screen (drawn as a clear of the whole target in that colour, then black
 // bands beside it) shows black beside the part and the pass's colour in it,
 // also in a play area offset in a wider window. With the CPU rasteriser's
-// drawing (large runs flushed as queued) the window shows the same picture,
-// byte for byte, as without it. Skipped without Xvfb.
+// drawing (large runs flushed as queued, triangles covering no pixel left out)
+// the window shows the same picture, byte for byte, as without it. Skipped
+// without Xvfb.
 #include <signal.h>
 #include <unistd.h>
 
@@ -182,6 +183,31 @@ void BuildBusyFrame(host::FrameDrawing& frame, int width, int height,
         world.AddTriangle({{x, y}, c, {0, 0}}, {{x + 3.5f + next(9), y + 1.0f}, c, {0, 0}},
                           {{x + 1.0f, y + 2.5f + next(9)}, c, {0, 0}}, nullptr);
     }
+    // Specks smaller than a pixel, many between pixel centres, some on or near one, some
+    // slivers along a row or column of centres; and triangles beside the pass.
+    for (int i = 0; i < 3000; ++i) {
+        const float x = static_cast<float>(next(width)) + next(64) / 64.0f;
+        const float y = static_cast<float>(next(height)) + next(64) / 64.0f;
+        const float w = (1 + next(24)) / 32.0f, h = (1 + next(24)) / 32.0f;
+        const SDL_Color c{static_cast<Uint8>(next(256)), 255, static_cast<Uint8>(next(256)),
+                          static_cast<Uint8>(i % 2 == 0 ? 255 : 160)};
+        if (i % 5 == 0) {
+            world.AddTriangle({{x, y + 0.5f}, c, {0, 0}},
+                              {{x + 4 + w, y + 0.5f + h / 8}, c, {0, 0}},
+                              {{x + 2, y + 0.5f - h / 8}, c, {0, 0}}, nullptr);
+        } else if (i % 2 == 0) {
+            world.AddTriangle({{x, y}, c, {0, 0}}, {{x + w, y}, c, {0, 0}}, {{x, y + h}, c, {0, 0}},
+                              nullptr);
+        } else {
+            world.AddTriangle({{x, y}, c, {0, 0}}, {{x, y + h}, c, {0, 0}}, {{x + w, y}, c, {0, 0}},
+                              nullptr);
+        }
+    }
+    const SDL_Color red{255, 0, 0, 255};
+    world.AddTriangle({{-30, 10}, red, {0, 0}}, {{-0.2f, 10}, red, {0, 0}},
+                      {{-10, 60}, red, {0, 0}}, nullptr);
+    world.AddTriangle({{10, height + 0.45f}, red, {0, 0}}, {{60, height + 5.0f}, red, {0, 0}},
+                      {{30, height + 0.6f}, red, {0, 0}}, nullptr);
     host::DrawPass& ui = frame.AddPass();
     ui.clip = world.clip;
     const SDL_Color panel{240, 240, 250, 200};
@@ -211,13 +237,14 @@ TEST(WindowRendererTest, FlushingLargeRunsOnACpuRasteriserDrawsTheSamePicture) {
     struct Drawn {
         std::vector<uint8_t> pixels;
         int flushes = 0;
+        int dropped = 0;
     };
     auto draw = [&](bool cpu) {
         host::SdlDrawer drawer(window.Renderer());
         drawer.SetCpuRasteriser(cpu);
         EXPECT_EQ(drawer.FlushesRuns(), cpu && window.CpuRasteriser());
         drawer.Draw(frame);
-        Drawn d{ReadWindow(window), drawer.Flushes()};
+        Drawn d{ReadWindow(window), drawer.Flushes(), drawer.Dropped()};
         window.Present();
         return d;
     };
@@ -225,8 +252,15 @@ TEST(WindowRendererTest, FlushingLargeRunsOnACpuRasteriserDrawsTheSamePicture) {
     const Drawn cpu = draw(true);
     EXPECT_EQ(exact.flushes, 0);
     EXPECT_EQ(cpu.flushes, window.CpuRasteriser() ? large : 0);
+    EXPECT_EQ(exact.dropped, 0);
+    if (window.CpuRasteriser()) {
+        // Left out: the two beside the pass and many specks, not every speck.
+        EXPECT_GT(cpu.dropped, 500);
+        EXPECT_LT(cpu.dropped, 2800);
+    }
     ASSERT_EQ(exact.pixels.size(), cpu.pixels.size());
-    // Tolerance: none. Flushing changes when the driver rasterises, not what.
+    // Tolerance: none. Flushing changes when the driver rasterises, not what, and the
+    // triangles left out cover no pixel.
     int differing = 0, most = 0;
     for (size_t i = 0; i < exact.pixels.size(); ++i) {
         const int d = std::abs(exact.pixels[i] - cpu.pixels[i]);
