@@ -63,6 +63,7 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(int width, int height, bool f
     const std::vector<uint32_t> icon = WindowIconPixels(kIconSize);
     backend->m_window.SetIcon(icon.data(), kIconSize);
     backend->m_drawer = std::make_unique<host::FrameRenderer>(backend->m_window.Renderer());
+    backend->m_drawer->Drawer().SetCpuRasteriser(backend->m_window.CpuRasteriser());
     return backend;
 }
 

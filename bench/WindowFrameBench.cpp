@@ -5,7 +5,10 @@
 // Counters: shareOver16ms (frames whose work took more than 16.7 ms, in
 // percent), medianMs, p95Ms, maxMs, frames; the medians of the game step, of
 // building and submitting the drawing, and of the present; the last frame's
-// SDL_RenderGeometry calls.
+// SDL_RenderGeometry calls, flushes of runs and triangles left out as covering no
+// pixel. _Play draws as the game's window does (on a GL driver that rasterises on the
+// CPU, see SdlDrawer::SetCpuRasteriser); _PlayOneScene draws every triangle in one scene.
+// Run it with SDL_RENDER_VSYNC=0 so that a virtual display's refresh wait is not counted.
 
 #include <benchmark/benchmark.h>
 
@@ -28,7 +31,8 @@ namespace {
 
 constexpr int kWidth = 720, kHeight = 1280, kFrames = 1200;
 
-void BM_WindowFrames_Play(benchmark::State& state) {
+// state.range(0): 1 as the game's window draws, 0 as any other renderer.
+void BM_WindowFrames(benchmark::State& state) {
     if (!host::Window::DisplayAvailable()) {
         state.SkipWithError("no display (run under xvfb-run)");
         return;
@@ -56,6 +60,8 @@ void BM_WindowFrames_Play(benchmark::State& state) {
         host::Engine& engine = session.GetEngine();
         autoplay::AutoPlayer player(engine);
         host::FrameRenderer renderer(window.Renderer());
+        if (state.range(0) != 0 && window.CpuRasteriser())
+            renderer.Drawer().SetCpuRasteriser(true);
         host::PointerInput ignored;
         std::vector<double> ms, stepMs, drawMs, presentMs;
         ms.reserve(kFrames);
@@ -94,10 +100,21 @@ void BM_WindowFrames_Play(benchmark::State& state) {
         state.counters["drawMedianMs"] = median(drawMs);
         state.counters["presentMedianMs"] = median(presentMs);
         state.counters["geometryCalls"] = renderer.Drawer().GeometryCalls();
+        state.counters["flushes"] = renderer.Drawer().Flushes();
+        state.counters["dropped"] = renderer.Drawer().Dropped();
     }
     host::DeviceScreen::Reset();
     std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_WindowFrames_Play)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowFrames)
+    ->Name("BM_WindowFrames_Play")
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowFrames)
+    ->Name("BM_WindowFrames_PlayOneScene")
+    ->Arg(0)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -30,6 +30,7 @@ public:
     void SetMergeRuns(bool on) { m_frame.mergeRuns = on; }
     const UiRenderer& Ui() const { return m_ui; }
     const SdlDrawer& Drawer() const { return m_drawer; }
+    SdlDrawer& Drawer() { return m_drawer; }
 
 private:
     WorldRenderer m_world;

@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "host/core/Log.h"
@@ -29,6 +30,51 @@ void FillGradient(SDL_Renderer* renderer, const SDL_Rect& clip, Color middle, fl
     }
     const int indices[12] = {0, 1, 3, 0, 3, 2, 2, 3, 5, 2, 5, 4};
     SDL_RenderGeometry(renderer, nullptr, v, 6, indices, 12);
+}
+
+// Whether a triangle (viewport pixels) may cover the centre of a pixel in `clip`: false
+// only when no centre there comes within a small margin of it, so that leaving it out
+// leaves the picture unchanged whatever the rasteriser's fill rule and snapping.
+bool MayCoverAPixel(const SDL_Vertex* v, const SDL_Rect& clip) {
+    constexpr float kMargin = 1.0f / 16;  // pixels: far more than a GL driver's snapping
+    constexpr int kMostCentres = 16;      // larger triangles are kept untested
+    const SDL_FPoint a = v[0].position, b = v[1].position, c = v[2].position;
+    const float x0 = std::max(std::min({a.x, b.x, c.x}), static_cast<float>(clip.x));
+    const float x1 = std::min(std::max({a.x, b.x, c.x}), static_cast<float>(clip.x + clip.w));
+    const float y0 = std::max(std::min({a.y, b.y, c.y}), static_cast<float>(clip.y));
+    const float y1 = std::min(std::max({a.y, b.y, c.y}), static_cast<float>(clip.y + clip.h));
+    if (!(x0 <= x1 && y0 <= y1))
+        return false;  // beside the clip (or not a number)
+    // The pixel centres (k + 0.5) in the box, widened by the margin.
+    const float cx0 = std::ceil(x0 - 0.5f - kMargin), cx1 = std::floor(x1 - 0.5f + kMargin);
+    const float cy0 = std::ceil(y0 - 0.5f - kMargin), cy1 = std::floor(y1 - 0.5f + kMargin);
+    if (cx0 > cx1 || cy0 > cy1)
+        return false;
+    if ((cx1 - cx0 + 1) * (cy1 - cy0 + 1) > kMostCentres)
+        return true;
+    // Signed distances to the three edges, positive inside whichever way the triangle turns.
+    const float turn = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y) < 0 ? -1.0f : 1.0f;
+    const SDL_FPoint from[3] = {a, b, c}, to[3] = {b, c, a};
+    float nx[3], ny[3];
+    for (int e = 0; e < 3; ++e) {
+        const float ex = to[e].x - from[e].x, ey = to[e].y - from[e].y;
+        const float length = std::hypot(ex, ey);
+        const float k = length > 0 ? turn / length : 0.0f;
+        nx[e] = -ey * k;
+        ny[e] = ex * k;
+    }
+    for (float y = cy0; y <= cy1; ++y) {
+        for (float x = cx0; x <= cx1; ++x) {
+            bool inside = true;
+            for (int e = 0; e < 3 && inside; ++e) {
+                const float d = nx[e] * (x + 0.5f - from[e].x) + ny[e] * (y + 0.5f - from[e].y);
+                inside = d > -kMargin;
+            }
+            if (inside)
+                return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -121,6 +167,13 @@ bool SdlDrawer::ClearWithFirstPass(const FrameDrawing& frame) {
     return true;
 }
 
+void SdlDrawer::SetCpuRasteriser(bool on) {
+    m_glFlush = nullptr;
+    if (!on || !m_renderer || !SDL_GL_GetCurrentContext())
+        return;
+    m_glFlush = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFlush"));
+}
+
 void SdlDrawer::Draw(const FrameDrawing& frame) {
     if (!m_renderer)
         return;
@@ -129,6 +182,8 @@ void SdlDrawer::Draw(const FrameDrawing& frame) {
         DropExpired();
     }
     m_geometryCalls = 0;
+    m_flushes = 0;
+    m_dropped = 0;
     SDL_RenderSetClipRect(m_renderer, nullptr);
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
     // The first pass's clear colour is the target's clear, and only the bands beside its
@@ -159,8 +214,28 @@ void SdlDrawer::Draw(const FrameDrawing& frame) {
                 SDL_SetTextureBlendMode(t, b.blend);
             else
                 SDL_SetRenderDrawBlendMode(m_renderer, b.blend);
-            SDL_RenderGeometry(m_renderer, t, pass.vertices.data() + b.first, b.count, nullptr, 0);
-            ++m_geometryCalls;
+            const SDL_Vertex* vertices = pass.vertices.data() + b.first;
+            int count = b.count;
+            if (m_glFlush) {
+                // Triangles that cover no pixel still cost a CPU rasteriser their setup.
+                m_kept.clear();
+                for (int v = 0; v + 2 < b.count; v += 3) {
+                    if (MayCoverAPixel(vertices + v, clip))
+                        m_kept.insert(m_kept.end(), vertices + v, vertices + v + 3);
+                }
+                m_dropped += (b.count - static_cast<int>(m_kept.size())) / 3;
+                vertices = m_kept.data();
+                count = static_cast<int>(m_kept.size());
+            }
+            if (count > 0) {
+                SDL_RenderGeometry(m_renderer, t, vertices, count, nullptr, 0);
+                ++m_geometryCalls;
+            }
+            if (m_glFlush && b.count >= kFlushTriangles * 3) {
+                SDL_RenderFlush(m_renderer);
+                m_glFlush();
+                ++m_flushes;
+            }
         }
     }
     SDL_RenderSetClipRect(m_renderer, nullptr);
