@@ -68,6 +68,24 @@ struct WalkCopy {
     size_t end;
 };
 
+// Calls `visit` on each member of `list` as it is now, whatever the calls
+// change, until `visit` answers false. A list of one is read before its call
+// and needs no copy, since no member comes after it.
+template <class T, class List, class Visit>
+void WalkSnapshot(std::vector<Object*>& stack, const List& list, Visit&& visit) {
+    if (list.size() == 1) {
+        visit(static_cast<T*>(&*list[0]));
+        return;
+    }
+    if (list.empty())
+        return;
+    WalkCopy copy(stack, list);
+    for (size_t i = copy.base; i < copy.end; ++i) {
+        if (!visit(copy.At<T>(i)))
+            return;
+    }
+}
+
 void CollectSubtree(GameObject& root, std::vector<GameObject*>& out) {
     out.push_back(&root);
     for (Transform* child : root.GetTransform().Children()) {
@@ -515,60 +533,57 @@ void Engine::OnEnabledChanged(Component& c) {
 
 void Engine::Activate(GameObject& go) {
     go.m_activeInHierarchy = true;
-    {
-        WalkCopy components(m_walkStack, go.m_components);
-        for (size_t i = components.base; i < components.end; ++i) {
-            Component* c = components.At<Component>(i);
-            if (!c->IsAlive())
-                continue;
-            if (!c->m_created) {
-                c->m_created = true;
-                c->OnCreate();
-            }
-            // A creation call may have switched the object off or destroyed it.
-            if (!go.IsAlive() || !go.m_activeInHierarchy)
-                return;
-            if (c->IsAlive())
-                CallEnableIfReady(*c);
-            if (!go.IsAlive() || !go.m_activeInHierarchy)
-                return;
+    const ObjectControl& life = *go.Control();
+    // A creation or enable call may have switched the object off or destroyed it.
+    auto switchedOff = [&] { return !life.alive || !go.m_activeInHierarchy; };
+    bool goOn = true;
+    WalkSnapshot<Component>(m_walkStack, go.m_components, [&](Component* c) {
+        if (!c->IsAlive())
+            return true;
+        if (!c->m_created) {
+            c->m_created = true;
+            c->OnCreate();
         }
-    }
-    WalkCopy children(m_walkStack, go.GetTransform().Children());
-    for (size_t i = children.base; i < children.end; ++i) {
-        Transform* child = children.At<Transform>(i);
-        if (!child->IsAlive() || child->Parent() != &go.GetTransform())
-            continue;
+        if (switchedOff())
+            return goOn = false;
+        if (c->IsAlive())
+            CallEnableIfReady(*c);
+        if (switchedOff())
+            return goOn = false;
+        return true;
+    });
+    if (!goOn)
+        return;
+    const Transform& self = go.GetTransform();
+    WalkSnapshot<Transform>(m_walkStack, self.Children(), [&](Transform* child) {
+        if (!child->IsAlive() || child->Parent() != &self)
+            return true;
         GameObject& cg = child->GetGameObject();
         if (cg.m_activeSelf && !cg.m_activeInHierarchy)
             Activate(cg);
-        if (!go.IsAlive() || !go.m_activeInHierarchy)
-            return;
-    }
+        return !switchedOff();
+    });
 }
 
 void Engine::Deactivate(GameObject& go) {
     go.m_activeInHierarchy = false;
-    {
-        WalkCopy components(m_walkStack, go.m_components);
-        for (size_t i = components.base; i < components.end; ++i) {
-            Component* c = components.At<Component>(i);
-            if (!c->IsAlive())
-                continue;
-            CallDisableIfSent(*c);
-            if (c->IsAlive())
-                StopRoutinesOf(*c);
-        }
-    }
-    WalkCopy children(m_walkStack, go.GetTransform().Children());
-    for (size_t i = children.base; i < children.end; ++i) {
-        Transform* child = children.At<Transform>(i);
-        if (!child->IsAlive() || child->Parent() != &go.GetTransform())
-            continue;
+    WalkSnapshot<Component>(m_walkStack, go.m_components, [&](Component* c) {
+        if (!c->IsAlive())
+            return true;
+        CallDisableIfSent(*c);
+        if (!m_routines.empty() && c->IsAlive())
+            StopRoutinesOf(*c);
+        return true;
+    });
+    const Transform& self = go.GetTransform();
+    WalkSnapshot<Transform>(m_walkStack, self.Children(), [&](Transform* child) {
+        if (!child->IsAlive() || child->Parent() != &self)
+            return true;
         GameObject& cg = child->GetGameObject();
         if (cg.m_activeInHierarchy)
             Deactivate(cg);
-    }
+        return true;
+    });
 }
 
 void Engine::CallEnableIfReady(Component& c) {
@@ -601,7 +616,12 @@ void Engine::FlushStarts() {
             continue;
         // A component destroyed meanwhile has its slot nulled below.
         c->m_startQueued = false;
-        if (!c->IsAlive() || c->m_started || !c->IsActiveAndEnabled())
+        // Not alive, started, or not active and enabled; the object's flag is
+        // read before the component's control block, since objects switched
+        // off again before the frame are what a pooled burst leaves here.
+        // (Memory of both lasts until the queue drops the dead at frame end.)
+        const GameObject* go = c->m_gameObject;
+        if (c->m_started || !c->m_enabled || !go || !go->m_activeInHierarchy || !c->IsAlive())
             continue;
         c->m_started = true;
         SyncPhases(*c);

@@ -19,7 +19,11 @@ namespace {
 // infinities and NaNs make NaN terms; subnormals are left out so that a
 // mode flushing them to zero would not tell the two paths apart).
 bool KeptByZeroTerms(float f) {
-    return std::isnormal(f) || (f == 0.0f && !std::signbit(f));
+    // Read from the bits (a normal number has an exponent neither all zeros
+    // nor all ones): the same answer as the class tests, without their calls.
+    const uint32_t bits = std::bit_cast<uint32_t>(f);
+    const uint32_t exponent = (bits >> 23) & 0xFFu;
+    return bits == 0 || (exponent != 0 && exponent != 0xFFu);
 }
 
 // `q * v`, skipping the product where it cannot change `v`. Without a vector
@@ -142,7 +146,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         KeptByZeroTerms(Vector3{r.x, r.y, r.z}) && KeptByZeroTerms(r.w) && PlainChain(m_parent) &&
         PlainChain(parent)) {
         worldPositionStays = false;
-        m_localRotation = Normalize(m_localRotation);
+        if (!IsPlusZero(r.x) || !IsPlusZero(r.y) || !IsPlusZero(r.z) || !IsPlusOne(r.w))
+            m_localRotation = Normalize(m_localRotation);  // the identity is its own
     }
     // The world pose to keep; only read when it is kept.
     Vector3 worldPos;
