@@ -94,6 +94,15 @@ void CollectSubtree(GameObject& root, std::vector<GameObject*>& out) {
 }
 }  // namespace
 
+// Most calls find nothing to move (a component switched on and off before it
+// started): kept small so that it folds into its callers.
+inline void Engine::SyncPhases(Component& c) {
+    const bool takesPart = c.m_started && c.m_enableSent && c.IsAlive();
+    const uint8_t want = takesPart ? static_cast<uint8_t>(c.m_steps & kAllSteps) : uint8_t{0};
+    if (want != c.m_inPhases)
+        MovePhases(c, want);
+}
+
 Engine::Engine(EngineConfig config)
     : m_config(config),
       m_pointer(std::make_unique<PointerInput>()),
@@ -634,11 +643,7 @@ Engine::PhaseList& Engine::PhaseOf(uint8_t step) {
     return m_phases[step == Component::kPhysicsStep ? 0 : step == Component::kUpdate ? 1 : 2];
 }
 
-void Engine::SyncPhases(Component& c) {
-    const bool takesPart = c.m_started && c.m_enableSent && c.IsAlive();
-    const uint8_t want = takesPart ? static_cast<uint8_t>(c.m_steps & kAllSteps) : uint8_t{0};
-    if (want == c.m_inPhases)
-        return;
+void Engine::MovePhases(Component& c, uint8_t want) {
     for (uint8_t step : {Component::kPhysicsStep, Component::kUpdate, Component::kLateUpdate}) {
         const bool wanted = (want & step) != 0, held = (c.m_inPhases & step) != 0;
         if (wanted && !held)

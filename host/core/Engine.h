@@ -308,6 +308,8 @@ private:
     PhaseList& PhaseOf(uint8_t step);
     // Brings the component's place in the step lists in line with its state.
     void SyncPhases(Component& c);
+    // Joins and leaves the step lists so that `c` is in those of `want`.
+    void MovePhases(Component& c, uint8_t want);
     void JoinPhase(PhaseList& list, Component& c);
     void LeavePhase(PhaseList& list, Component& c);
     void ResumeRoutines();
