@@ -395,7 +395,7 @@ void Engine::ReclaimGraveyard() {
     // so does the start queue, which keeps what was enabled after this
     // frame's last start pass.
     if (!m_graveyard.empty())
-        std::erase_if(m_startQueue, [](const Component* c) { return !c->IsAlive(); });
+        std::erase_if(m_startQueue, [](const StartEntry& e) { return !e.component->IsAlive(); });
     PurgeTypeLists();
     m_graveyard.clear();
     // Compact the lists once enough entries are gone; order is kept.
@@ -605,7 +605,7 @@ void Engine::CallEnableIfReady(Component& c) {
     c.OnEnable();
     if (!c.m_started && !c.m_startQueued && c.IsAlive()) {
         c.m_startQueued = true;
-        m_startQueue.push_back(&c);
+        m_startQueue.push_back({&c, c.m_gameObject});
     }
 }
 
@@ -620,16 +620,12 @@ void Engine::CallDisableIfSent(Component& c) {
 void Engine::FlushStarts() {
     // Starts may create components that queue their own starts: same pass.
     for (size_t i = 0; i < m_startQueue.size(); ++i) {
-        Component* c = m_startQueue[i];
-        if (!c)
-            continue;
-        // A component destroyed meanwhile has its slot nulled below.
+        const auto [c, go] = m_startQueue[i];
         c->m_startQueued = false;
         // Not alive, started, or not active and enabled; the object's flag is
         // read before the component's control block, since objects switched
         // off again before the frame are what a pooled burst leaves here.
         // (Memory of both lasts until the queue drops the dead at frame end.)
-        const GameObject* go = c->m_gameObject;
         if (c->m_started || !c->m_enabled || !go || !go->m_activeInHierarchy || !c->IsAlive())
             continue;
         c->m_started = true;
