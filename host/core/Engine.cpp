@@ -540,14 +540,21 @@ void Engine::OnEnabledChanged(Component& c) {
     }
 }
 
+// The walks below ask whether a member is alive from its own flags first:
+// nothing dies without its being-destroyed flag (a transform: its object's)
+// set first, and the flag never clears, so only a member being destroyed
+// needs a look at its control block, which lies elsewhere in memory.
 void Engine::Activate(GameObject& go) {
     go.m_activeInHierarchy = true;
     const ObjectControl& life = *go.Control();
     // A creation or enable call may have switched the object off or destroyed it.
-    auto switchedOff = [&] { return !life.alive || !go.m_activeInHierarchy; };
+    auto switchedOff = [&] {
+        return !go.m_activeInHierarchy || (go.m_beingDestroyed && !life.alive);
+    };
     bool goOn = true;
     WalkSnapshot<Component>(m_walkStack, go.m_components, [&](Component* c) {
-        if (!c->IsAlive())
+        auto alive = [c] { return !c->m_beingDestroyed || c->IsAlive(); };
+        if (!alive())
             return true;
         if (!c->m_created) {
             c->m_created = true;
@@ -555,7 +562,7 @@ void Engine::Activate(GameObject& go) {
         }
         if (switchedOff())
             return goOn = false;
-        if (c->IsAlive())
+        if (alive())
             CallEnableIfReady(*c);
         if (switchedOff())
             return goOn = false;
@@ -565,9 +572,9 @@ void Engine::Activate(GameObject& go) {
         return;
     const Transform& self = go.GetTransform();
     WalkSnapshot<Transform>(m_walkStack, self.Children(), [&](Transform* child) {
-        if (!child->IsAlive() || child->Parent() != &self)
-            return true;
         GameObject& cg = child->GetGameObject();
+        if ((cg.m_beingDestroyed && !child->IsAlive()) || child->Parent() != &self)
+            return true;
         if (cg.m_activeSelf && !cg.m_activeInHierarchy)
             Activate(cg);
         return !switchedOff();
@@ -577,18 +584,19 @@ void Engine::Activate(GameObject& go) {
 void Engine::Deactivate(GameObject& go) {
     go.m_activeInHierarchy = false;
     WalkSnapshot<Component>(m_walkStack, go.m_components, [&](Component* c) {
-        if (!c->IsAlive())
+        auto alive = [c] { return !c->m_beingDestroyed || c->IsAlive(); };
+        if (!alive())
             return true;
         CallDisableIfSent(*c);
-        if (!m_routines.empty() && c->IsAlive())
+        if (!m_routines.empty() && alive())
             StopRoutinesOf(*c);
         return true;
     });
     const Transform& self = go.GetTransform();
     WalkSnapshot<Transform>(m_walkStack, self.Children(), [&](Transform* child) {
-        if (!child->IsAlive() || child->Parent() != &self)
-            return true;
         GameObject& cg = child->GetGameObject();
+        if ((cg.m_beingDestroyed && !child->IsAlive()) || child->Parent() != &self)
+            return true;
         if (cg.m_activeInHierarchy)
             Deactivate(cg);
         return true;
