@@ -604,14 +604,16 @@ void Engine::Deactivate(GameObject& go) {
 }
 
 void Engine::CallEnableIfReady(Component& c) {
-    if (!c.IsAlive() || !c.m_created || !c.m_enabled || c.m_enableSent ||
+    // Alive read from its own flag first, as in the activation walks.
+    auto alive = [&c] { return !c.m_beingDestroyed || c.IsAlive(); };
+    if (!alive() || !c.m_created || !c.m_enabled || c.m_enableSent ||
         !c.m_gameObject->m_activeInHierarchy) {
         return;
     }
     c.m_enableSent = true;
     SyncPhases(c);
     c.OnEnable();
-    if (!c.m_started && !c.m_startQueued && c.IsAlive()) {
+    if (!c.m_started && !c.m_startQueued && alive()) {
         c.m_startQueued = true;
         m_startQueue.push_back({&c, c.m_gameObject});
     }
