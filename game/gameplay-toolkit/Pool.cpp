@@ -41,7 +41,7 @@ void Pool::PopFront() {
     --m_count;
 }
 
-host::Component* Pool::Front() {
+host::Component* Pool::DropGoneFront() {
     // A copy whose object went with its scene while idle cannot be handed out.
     while (m_count > 0) {
         if (host::Component* front = m_ring[m_head].Get())
@@ -51,10 +51,11 @@ host::Component* Pool::Front() {
     return nullptr;
 }
 
-host::Component* Pool::HandOut(host::Transform* newParent, bool worldPositionStays) {
+host::Component* Pool::HandOut(host::Component* front, host::Transform* newParent,
+                               bool worldPositionStays) {
     if (!newParent)
         newParent = m_defaultParent.Get();
-    host::Component* element = Front();
+    host::Component* element = front;
     if (element) {
         PopFront();
     } else if (m_dynamicSize) {

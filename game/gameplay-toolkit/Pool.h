@@ -40,7 +40,7 @@ public:
             WrongType();
             return nullptr;
         }
-        return static_cast<T*>(HandOut(newParent, worldPositionStays));
+        return static_cast<T*>(HandOut(next, newParent, worldPositionStays));
     }
     // Takes an element back: under the default parent (keeping its world
     // position), inactive, at the back of the queue. The pool does not check
@@ -70,10 +70,19 @@ private:
     }
 
     // The front of the queue after dropping copies destroyed while idle; none when empty.
-    host::Component* Front();
+    host::Component* Front() {
+        if (m_count > 0) {
+            if (host::Component* front = m_ring[m_head].Get())
+                return front;
+        }
+        return DropGoneFront();
+    }
+    host::Component* DropGoneFront();
     void PushBack(host::Component* element);
     void PopFront();
-    host::Component* HandOut(host::Transform* newParent, bool worldPositionStays);
+    // Hands out `front` (the queue's front, or none when it is empty).
+    host::Component* HandOut(host::Component* front, host::Transform* newParent,
+                             bool worldPositionStays);
     // A new copy of the template named like it, under the default parent.
     host::Component* MakeCopy(bool worldPositionStays);
     void WrongType() const;

@@ -68,6 +68,24 @@ struct WalkCopy {
     size_t end;
 };
 
+// Calls `visit` on each member of `list` as it is now, whatever the calls
+// change, until `visit` answers false. A list of one is read before its call
+// and needs no copy, since no member comes after it.
+template <class T, class List, class Visit>
+void WalkSnapshot(std::vector<Object*>& stack, const List& list, Visit&& visit) {
+    if (list.size() == 1) {
+        visit(static_cast<T*>(&*list[0]));
+        return;
+    }
+    if (list.empty())
+        return;
+    WalkCopy copy(stack, list);
+    for (size_t i = copy.base; i < copy.end; ++i) {
+        if (!visit(copy.At<T>(i)))
+            return;
+    }
+}
+
 void CollectSubtree(GameObject& root, std::vector<GameObject*>& out) {
     out.push_back(&root);
     for (Transform* child : root.GetTransform().Children()) {
@@ -75,6 +93,15 @@ void CollectSubtree(GameObject& root, std::vector<GameObject*>& out) {
     }
 }
 }  // namespace
+
+// Most calls find nothing to move (a component switched on and off before it
+// started): kept small so that it folds into its callers.
+inline void Engine::SyncPhases(Component& c) {
+    const bool takesPart = c.m_started && c.m_enableSent && c.IsAlive();
+    const uint8_t want = takesPart ? static_cast<uint8_t>(c.m_steps & kAllSteps) : uint8_t{0};
+    if (want != c.m_inPhases)
+        MovePhases(c, want);
+}
 
 Engine::Engine(EngineConfig config)
     : m_config(config),
@@ -368,7 +395,7 @@ void Engine::ReclaimGraveyard() {
     // so does the start queue, which keeps what was enabled after this
     // frame's last start pass.
     if (!m_graveyard.empty())
-        std::erase_if(m_startQueue, [](const Component* c) { return !c->IsAlive(); });
+        std::erase_if(m_startQueue, [](const StartEntry& e) { return !e.component->IsAlive(); });
     PurgeTypeLists();
     m_graveyard.clear();
     // Compact the lists once enough entries are gone; order is kept.
@@ -513,75 +540,82 @@ void Engine::OnEnabledChanged(Component& c) {
     }
 }
 
+// The walks below ask whether a member is alive from its own flags first:
+// nothing dies without its being-destroyed flag (a transform: its object's)
+// set first, and the flag never clears, so only a member being destroyed
+// needs a look at its control block, which lies elsewhere in memory.
 void Engine::Activate(GameObject& go) {
     go.m_activeInHierarchy = true;
-    {
-        WalkCopy components(m_walkStack, go.m_components);
-        for (size_t i = components.base; i < components.end; ++i) {
-            Component* c = components.At<Component>(i);
-            if (!c->IsAlive())
-                continue;
-            if (!c->m_created) {
-                c->m_created = true;
-                c->OnCreate();
-            }
-            // A creation call may have switched the object off or destroyed it.
-            if (!go.IsAlive() || !go.m_activeInHierarchy)
-                return;
-            if (c->IsAlive())
-                CallEnableIfReady(*c);
-            if (!go.IsAlive() || !go.m_activeInHierarchy)
-                return;
+    const ObjectControl& life = *go.Control();
+    // A creation or enable call may have switched the object off or destroyed it.
+    auto switchedOff = [&] {
+        return !go.m_activeInHierarchy || (go.m_beingDestroyed && !life.alive);
+    };
+    bool goOn = true;
+    WalkSnapshot<Component>(m_walkStack, go.m_components, [&](Component* c) {
+        auto alive = [c] { return !c->m_beingDestroyed || c->IsAlive(); };
+        if (!alive())
+            return true;
+        if (!c->m_created) {
+            c->m_created = true;
+            c->OnCreate();
         }
-    }
-    WalkCopy children(m_walkStack, go.GetTransform().Children());
-    for (size_t i = children.base; i < children.end; ++i) {
-        Transform* child = children.At<Transform>(i);
-        if (!child->IsAlive() || child->Parent() != &go.GetTransform())
-            continue;
+        if (switchedOff())
+            return goOn = false;
+        if (alive())
+            CallEnableIfReady(*c);
+        if (switchedOff())
+            return goOn = false;
+        return true;
+    });
+    if (!goOn)
+        return;
+    const Transform& self = go.GetTransform();
+    WalkSnapshot<Transform>(m_walkStack, self.Children(), [&](Transform* child) {
         GameObject& cg = child->GetGameObject();
+        if ((cg.m_beingDestroyed && !child->IsAlive()) || child->Parent() != &self)
+            return true;
         if (cg.m_activeSelf && !cg.m_activeInHierarchy)
             Activate(cg);
-        if (!go.IsAlive() || !go.m_activeInHierarchy)
-            return;
-    }
+        return !switchedOff();
+    });
 }
 
 void Engine::Deactivate(GameObject& go) {
     go.m_activeInHierarchy = false;
-    {
-        WalkCopy components(m_walkStack, go.m_components);
-        for (size_t i = components.base; i < components.end; ++i) {
-            Component* c = components.At<Component>(i);
-            if (!c->IsAlive())
-                continue;
-            CallDisableIfSent(*c);
-            if (c->IsAlive())
-                StopRoutinesOf(*c);
-        }
-    }
-    WalkCopy children(m_walkStack, go.GetTransform().Children());
-    for (size_t i = children.base; i < children.end; ++i) {
-        Transform* child = children.At<Transform>(i);
-        if (!child->IsAlive() || child->Parent() != &go.GetTransform())
-            continue;
+    WalkSnapshot<Component>(m_walkStack, go.m_components, [&](Component* c) {
+        auto alive = [c] { return !c->m_beingDestroyed || c->IsAlive(); };
+        if (!alive())
+            return true;
+        CallDisableIfSent(*c);
+        if (!m_routines.empty() && alive())
+            StopRoutinesOf(*c);
+        return true;
+    });
+    const Transform& self = go.GetTransform();
+    WalkSnapshot<Transform>(m_walkStack, self.Children(), [&](Transform* child) {
         GameObject& cg = child->GetGameObject();
+        if ((cg.m_beingDestroyed && !child->IsAlive()) || child->Parent() != &self)
+            return true;
         if (cg.m_activeInHierarchy)
             Deactivate(cg);
-    }
+        return true;
+    });
 }
 
 void Engine::CallEnableIfReady(Component& c) {
-    if (!c.IsAlive() || !c.m_created || !c.m_enabled || c.m_enableSent ||
+    // Alive read from its own flag first, as in the activation walks.
+    auto alive = [&c] { return !c.m_beingDestroyed || c.IsAlive(); };
+    if (!alive() || !c.m_created || !c.m_enabled || c.m_enableSent ||
         !c.m_gameObject->m_activeInHierarchy) {
         return;
     }
     c.m_enableSent = true;
     SyncPhases(c);
     c.OnEnable();
-    if (!c.m_started && !c.m_startQueued && c.IsAlive()) {
+    if (!c.m_started && !c.m_startQueued && alive()) {
         c.m_startQueued = true;
-        m_startQueue.push_back(&c);
+        m_startQueue.push_back({&c, c.m_gameObject});
     }
 }
 
@@ -596,12 +630,13 @@ void Engine::CallDisableIfSent(Component& c) {
 void Engine::FlushStarts() {
     // Starts may create components that queue their own starts: same pass.
     for (size_t i = 0; i < m_startQueue.size(); ++i) {
-        Component* c = m_startQueue[i];
-        if (!c)
-            continue;
-        // A component destroyed meanwhile has its slot nulled below.
+        const auto [c, go] = m_startQueue[i];
         c->m_startQueued = false;
-        if (!c->IsAlive() || c->m_started || !c->IsActiveAndEnabled())
+        // Not alive, started, or not active and enabled; the object's flag is
+        // read before the component's control block, since objects switched
+        // off again before the frame are what a pooled burst leaves here.
+        // (Memory of both lasts until the queue drops the dead at frame end.)
+        if (c->m_started || !c->m_enabled || !go || !go->m_activeInHierarchy || !c->IsAlive())
             continue;
         c->m_started = true;
         SyncPhases(*c);
@@ -614,11 +649,7 @@ Engine::PhaseList& Engine::PhaseOf(uint8_t step) {
     return m_phases[step == Component::kPhysicsStep ? 0 : step == Component::kUpdate ? 1 : 2];
 }
 
-void Engine::SyncPhases(Component& c) {
-    const bool takesPart = c.m_started && c.m_enableSent && c.IsAlive();
-    const uint8_t want = takesPart ? static_cast<uint8_t>(c.m_steps & kAllSteps) : uint8_t{0};
-    if (want == c.m_inPhases)
-        return;
+void Engine::MovePhases(Component& c, uint8_t want) {
     for (uint8_t step : {Component::kPhysicsStep, Component::kUpdate, Component::kLateUpdate}) {
         const bool wanted = (want & step) != 0, held = (c.m_inPhases & step) != 0;
         if (wanted && !held)

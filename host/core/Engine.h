@@ -308,6 +308,8 @@ private:
     PhaseList& PhaseOf(uint8_t step);
     // Brings the component's place in the step lists in line with its state.
     void SyncPhases(Component& c);
+    // Joins and leaves the step lists so that `c` is in those of `want`.
+    void MovePhases(Component& c, uint8_t want);
     void JoinPhase(PhaseList& list, Component& c);
     void LeavePhase(PhaseList& list, Component& c);
     void ResumeRoutines();
@@ -327,7 +329,13 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> m_objects;  // creation order
     std::vector<Component*> m_components;                // creation order; null = gone
-    std::vector<Component*> m_startQueue;
+    // Components waiting for their start call, each with its object (which
+    // never changes), so that both are read at once when the queue is walked.
+    struct StartEntry {
+        Component* component;
+        const GameObject* object;
+    };
+    std::vector<StartEntry> m_startQueue;
     uint64_t m_nextAttachOrder = 1;
     PhaseList m_phases[3];  // physics step, update, late update
     // Per queried type, in the order the types were first queried.

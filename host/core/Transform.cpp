@@ -1,7 +1,9 @@
 #include "host/core/Transform.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "host/core/Check.h"
 #include "host/core/Engine.h"
@@ -17,7 +19,11 @@ namespace {
 // infinities and NaNs make NaN terms; subnormals are left out so that a
 // mode flushing them to zero would not tell the two paths apart).
 bool KeptByZeroTerms(float f) {
-    return std::isnormal(f) || (f == 0.0f && !std::signbit(f));
+    // Read from the bits (a normal number has an exponent neither all zeros
+    // nor all ones): the same answer as the class tests, without their calls.
+    const uint32_t bits = std::bit_cast<uint32_t>(f);
+    const uint32_t exponent = (bits >> 23) & 0xFFu;
+    return bits == 0 || (exponent != 0 && exponent != 0xFFu);
 }
 
 // `q * v`, skipping the product where it cannot change `v`. Without a vector
@@ -39,6 +45,35 @@ Quaternion Normalize(Quaternion q) {
     if (std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w) == 1.0f)
         return q;
     return q.Normalized();
+}
+
+bool IsPlusOne(float f) {
+    return std::bit_cast<uint32_t>(f) == std::bit_cast<uint32_t>(1.0f);
+}
+bool IsPlusZero(float f) {
+    return std::bit_cast<uint32_t>(f) == 0;
+}
+
+// No offset (plus zeros), no rotation (a plus-zero vector part, w plus one)
+// and unit scale, for `t` and each of its ancestors (true for none). A
+// point, rotation or scale carried through such a chain comes out bit for
+// bit as it went in when each of its parts is a normal number or a plus zero.
+bool PlainChain(const Transform* t) {
+    for (; t; t = t->Parent()) {
+        const Vector3 p = t->LocalPosition();
+        const Quaternion q = t->LocalRotation();
+        const Vector3 s = t->LocalScale();
+        if (!IsPlusZero(p.x) || !IsPlusZero(p.y) || !IsPlusZero(p.z) || !IsPlusZero(q.x) ||
+            !IsPlusZero(q.y) || !IsPlusZero(q.z) || !IsPlusOne(q.w) || !IsPlusOne(s.x) ||
+            !IsPlusOne(s.y) || !IsPlusOne(s.z)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool KeptByZeroTerms(Vector3 v) {
+    return KeptByZeroTerms(v.x) && KeptByZeroTerms(v.y) && KeptByZeroTerms(v.z);
 }
 
 }  // namespace
@@ -103,6 +138,17 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         return;
     HOST_CHECK(!parent || !parent->IsChildOf(*this),
                "a transform cannot become a child of itself or of its descendants");
+    // Between plain chains (a pool's idle and active holders, as a rule) the
+    // products that keep the world pose give every local value back bit for
+    // bit, except that the rotation is normalized again: spare them.
+    const Quaternion& r = m_localRotation;
+    if (worldPositionStays && KeptByZeroTerms(m_localPosition) && KeptByZeroTerms(m_localScale) &&
+        KeptByZeroTerms(Vector3{r.x, r.y, r.z}) && KeptByZeroTerms(r.w) && PlainChain(m_parent) &&
+        PlainChain(parent)) {
+        worldPositionStays = false;
+        if (!IsPlusZero(r.x) || !IsPlusZero(r.y) || !IsPlusZero(r.z) || !IsPlusOne(r.w))
+            m_localRotation = Normalize(m_localRotation);  // the identity is its own
+    }
     // The world pose to keep; only read when it is kept.
     Vector3 worldPos;
     Quaternion worldRot;

@@ -119,15 +119,17 @@ public:
 private:
     friend class GameObject;
     friend class Engine;
-    Vector3 m_localPosition;
-    Quaternion m_localRotation;
-    Vector3 m_localScale = Vector3::One();
+    // The parent and this object's place among its children side by side:
+    // moving an object reads both, one after the other.
     Transform* m_parent = nullptr;
-    ChildList m_children;
     // This object's place in its parent's children (or its scene's roots),
     // counted from that list's base, and the base of its own children.
     size_t m_siblingSlot = 0;
     size_t m_childBase = 0;
+    ChildList m_children;
+    Vector3 m_localPosition;
+    Quaternion m_localRotation;
+    Vector3 m_localScale = Vector3::One();
 };
 
 }  // namespace host

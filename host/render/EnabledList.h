@@ -25,6 +25,10 @@ public:
     void Add(T& item) {
         if (item.m_enabledSlot != kNotListed)
             return;
+        // Unread for long (no window draws), the holes are closed here, so
+        // that switching objects on and off keeps the storage bounded.
+        if (m_holes > kTidyAfter && m_holes * 2 > m_items.size())
+            Tidy();
         item.m_enabledSlot = m_items.size();
         m_items.push_back(&item);
         if (item.GetInstanceID() > m_newestId) {
@@ -45,8 +49,19 @@ public:
 
     // The listed components, oldest first, without holes.
     const std::vector<T*>& Items() {
-        if (m_holes == 0 && m_sortedEnd == m_items.size())
-            return m_items;
+        if (m_holes != 0 || m_sortedEnd != m_items.size())
+            Tidy();
+        return m_items;
+    }
+
+    // Entries stored, holes and late ones included (for tests of its bounds).
+    size_t StoredCount() const { return m_items.size(); }
+
+private:
+    static constexpr size_t kTidyAfter = 64;
+
+    // Closes the holes and merges the late ones into place.
+    void Tidy() {
         // Close the holes, keeping track of where the sorted part ends.
         size_t kept = 0;
         size_t sortedEnd = 0;
@@ -71,10 +86,8 @@ public:
         m_sortedEnd = m_items.size();
         for (size_t i = 0; i < m_items.size(); ++i)
             m_items[i]->m_enabledSlot = i;
-        return m_items;
     }
 
-private:
     std::vector<T*> m_items;
     size_t m_sortedEnd = 0;  // m_items[0, m_sortedEnd) is in creation order
     size_t m_holes = 0;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/core/Engine.h"
@@ -425,6 +426,126 @@ TEST_F(LifecycleTest, FixedStepsFollowGameTime) {
     EXPECT_NEAR(Time::RealTime(), 2.0, 1e-6);
     engine.RunFrame(5.0f);  // a stall is cut to the maximum frame time
     EXPECT_NEAR(Time::RealTime(), 2.1, 1e-6);
+}
+
+// Objects with one component and one child (a pooled prop): what a call made
+// on the way does to those lists, or to the object itself, follows the same
+// rules as for longer lists.
+TEST_F(LifecycleTest, SwitchingObjectsOfOneComponentAndOneChildFollowsTheCallbacks) {
+    enum class Act { None, DestroySelf, SwitchOff, DestroyChild, AddComponent, MoveChildAway };
+    struct Actor : Recorder {
+        Act onEnable = Act::None;
+        Act onDisable = Act::None;
+        GameObject* child = nullptr;
+        void Do(Act act) {
+            switch (act) {
+                case Act::None:
+                    break;
+                case Act::DestroySelf:
+                    DestroyImmediate(&GetGameObject());
+                    break;
+                case Act::SwitchOff:
+                    GetGameObject().SetActive(false);
+                    break;
+                case Act::DestroyChild:
+                    DestroyImmediate(child);
+                    break;
+                case Act::AddComponent:
+                    GetGameObject().AddComponent<Recorder>();
+                    break;
+                case Act::MoveChildAway:
+                    child->GetTransform().SetParent(nullptr);
+                    break;
+            }
+        }
+        void OnEnable() override {
+            Recorder::OnEnable();
+            Do(std::exchange(onEnable, Act::None));
+        }
+        void OnDisable() override {
+            Recorder::OnDisable();
+            Do(std::exchange(onDisable, Act::None));
+        }
+    };
+    struct Case {
+        const char* name;
+        Act onEnable;
+        Act onDisable;
+        Calls on;   // switching the parent on
+        Calls off;  // then off (when it still can be)
+    };
+    const std::vector<Case> cases = {
+        {"nothing",
+         Act::None,
+         Act::None,
+         {"P:create", "P:enable", "C:create", "C:enable"},
+         {"P:disable", "C:disable"}},
+        {"enable destroys the object",
+         Act::DestroySelf,
+         Act::None,
+         {"P:create", "P:enable", "P:disable", "P:destroy"},
+         {}},
+        {"enable switches the object off",
+         Act::SwitchOff,
+         Act::None,
+         {"P:create", "P:enable", "P:disable"},
+         {}},
+        {"enable destroys the child",
+         Act::DestroyChild,
+         Act::None,
+         {"P:create", "P:enable"},
+         {"P:disable"}},
+        {"enable adds a component",
+         Act::AddComponent,
+         Act::None,
+         {"P:create", "P:enable", "P:create", "P:enable", "C:create", "C:enable"},
+         {"P:disable", "P:disable", "C:disable"}},
+        {"enable moves the child away",
+         Act::MoveChildAway,
+         Act::None,
+         {"P:create", "P:enable", "C:create", "C:enable"},
+         {"P:disable"}},
+        {"disable destroys the child",
+         Act::None,
+         Act::DestroyChild,
+         {"P:create", "P:enable", "C:create", "C:enable"},
+         {"P:disable", "C:disable", "C:destroy"}},
+        {"disable moves the child away",
+         Act::None,
+         Act::MoveChildAway,
+         {"P:create", "P:enable", "C:create", "C:enable"},
+         {"P:disable"}},
+        {"disable destroys the object",
+         Act::None,
+         Act::DestroySelf,
+         {"P:create", "P:enable", "C:create", "C:enable"},
+         // the child, still on, is destroyed without a disable call
+         {"P:disable", "P:destroy", "C:destroy"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* p = GameObject::Create("P");
+        p->SetActive(false);
+        auto* actor = p->AddComponent<Actor>();
+        actor->child = GameObject::Create("C", &p->GetTransform());
+        actor->child->AddComponent<Recorder>();
+        actor->onEnable = c.onEnable;
+        actor->onDisable = c.onDisable;
+        Ref<GameObject> parent(p);
+        Take();
+        p->SetActive(true);
+        EXPECT_EQ(Take(), c.on);
+        if (parent && parent->ActiveInHierarchy()) {
+            p->SetActive(false);
+            EXPECT_EQ(Take(), c.off);
+        } else {
+            EXPECT_TRUE(c.off.empty());
+        }
+        engine.RunFrame(0.01f);
+        if (parent)
+            DestroyImmediate(p);
+        Take();
+    }
 }
 
 }  // namespace

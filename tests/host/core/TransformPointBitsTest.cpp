@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 #include "host/core/Engine.h"
 
@@ -128,6 +129,99 @@ TEST(TransformPointBitsTest, WorldRotationsSetUnderAParentMatchTheFullProductBit
             EXPECT_EQ(Bits(got.w), Bits(want.w));
         }
     }
+}
+
+// Moving an object to another parent while keeping its world pose leaves the
+// local values exactly where the full products (the world pose read under the
+// old parent, set again under the new one) put them, whatever the parents
+// (plain holders, offset, turned or scaled ones, nested) and the values.
+TEST(TransformPointBitsTest, ReparentingThatKeepsTheWorldPoseMatchesTheFullProducts) {
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    constexpr float kTiny = std::numeric_limits<float>::denorm_min();
+    struct Holder {
+        const char* name;
+        Vector3 position;
+        Quaternion rotation;
+        Vector3 scale;
+        bool nested;  // under a plain holder
+    };
+    const Holder holders[] = {
+        {"plain", {0, 0, 0}, Quaternion::Identity(), {1, 1, 1}, false},
+        {"plain, nested", {0, 0, 0}, Quaternion::Identity(), {1, 1, 1}, true},
+        {"minus zero offset", {-0.0f, 0, 0}, Quaternion::Identity(), {1, 1, 1}, false},
+        {"offset", {2.5f, -1, 0.1f}, Quaternion::Identity(), {1, 1, 1}, true},
+        {"turned", {0, 0, 0}, Quaternion::Euler({0, 0, 30}), {1, 1, 1}, false},
+        {"scaled", {0, 0, 0}, Quaternion::Identity(), {2, 0.5f, 1}, false},
+    };
+    const Vector3 positions[] = {{1, -2, 3},    {0, 0, 0},    {-0.0f, 1, 0},
+                                 {kTiny, 0, 0}, {kInf, 0, 0}, {1e30f, -1e-30f, 7}};
+    const Quaternion rotations[] = {Quaternion::Identity(),
+                                    Quaternion::Euler({10, 20, 30}),
+                                    {-0.0f, 0, 0, 1},
+                                    {0, 0, 0, -1},
+                                    {0.0f, 0.0f, 0.6f, 0.8f}};
+    const Vector3 scales[] = {{1, 1, 1}, {2, -0.5f, 1}, {-0.0f, 1, 1}, {0, 1, 1}};
+
+    Engine engine;
+    Transform& base = engine.CreateGameObject("Base")->GetTransform();
+    std::vector<Transform*> parents = {nullptr};  // none: a scene root
+    for (const Holder& h : holders) {
+        Transform& t = engine.CreateGameObject(h.name)->GetTransform();
+        if (h.nested)
+            t.SetParent(&base, false);
+        t.SetLocalPosition(h.position);
+        t.SetLocalRotation(h.rotation);
+        t.SetLocalScale(h.scale);
+        parents.push_back(&t);
+    }
+    Transform& child = engine.CreateGameObject("Child")->GetTransform();
+    Transform& oracle = engine.CreateGameObject("Oracle")->GetTransform();
+    int moves = 0;
+    for (Transform* from : parents) {
+        for (Transform* to : parents) {
+            if (from == to)
+                continue;
+            oracle.SetParent(to, false);
+            for (const Vector3& p : positions) {
+                for (const Quaternion& q : rotations) {
+                    for (const Vector3& s : scales) {
+                        child.SetParent(from, false);
+                        child.SetLocalPosition(p);
+                        child.SetLocalRotation(q);
+                        child.SetLocalScale(s);
+                        SCOPED_TRACE(testing::Message()
+                                     << "from " << (from ? from->GetName() : "root") << " to "
+                                     << (to ? to->GetName() : "root") << " position " << p.x << ","
+                                     << p.y << "," << p.z << " rotation " << q.x << "," << q.y
+                                     << "," << q.z << "," << q.w << " scale " << s.x << "," << s.y
+                                     << "," << s.z);
+                        const Vector3 worldPos = child.Position();
+                        const Quaternion worldRot = child.Rotation();
+                        const Vector3 worldScale = child.LossyScale();
+                        oracle.SetPosition(worldPos);
+                        oracle.SetRotation(worldRot);
+                        const Vector3 toScale = to ? to->LossyScale() : Vector3::One();
+                        const Vector3 wantScale = {SafeDiv(worldScale.x, toScale.x),
+                                                   SafeDiv(worldScale.y, toScale.y),
+                                                   SafeDiv(worldScale.z, toScale.z)};
+
+                        child.SetParent(to, true);
+                        ASSERT_EQ(child.Parent(), to);
+                        ExpectSameBits(child.LocalPosition(), oracle.LocalPosition(), "position");
+                        ExpectSameBits(child.LocalScale(), wantScale, "scale");
+                        const Quaternion got = child.LocalRotation();
+                        const Quaternion want = oracle.LocalRotation();
+                        EXPECT_EQ(Bits(got.x), Bits(want.x));
+                        EXPECT_EQ(Bits(got.y), Bits(want.y));
+                        EXPECT_EQ(Bits(got.z), Bits(want.z));
+                        EXPECT_EQ(Bits(got.w), Bits(want.w));
+                        ++moves;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(moves, 7 * 6 * 6 * 5 * 4);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // the enabled items in creation order, and each item knows its place.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <set>
@@ -95,6 +96,66 @@ TEST(EnabledListTest, ARandomMixAgreesWithASortedReference) {
                 enabled.erase(item.id);
         }
     }
+    ExpectListed(list, enabled);
+}
+
+// Nothing reads the list in a headless run: switching the same items on and
+// off must not make it grow, and what it holds stays right for the next read.
+TEST(EnabledListTest, UnreadSwitchingKeepsTheStorageBounded) {
+    struct Case {
+        const char* name;
+        bool reverse;  // items switched on newest first
+        size_t rounds;
+    };
+    const std::vector<Case> cases = {
+        {"oldest first", false, 500},
+        {"newest first", true, 500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Item> items;
+        for (int64_t id = 1; id <= 300; ++id)
+            items.emplace_back(id);
+        host::EnabledList<Item> list;
+        size_t most = 0;
+        for (size_t round = 0; round < c.rounds; ++round) {
+            for (size_t i = 0; i < items.size(); ++i)
+                list.Add(items[c.reverse ? items.size() - 1 - i : i]);
+            for (Item& item : items)
+                list.Remove(item);
+            most = std::max(most, list.StoredCount());
+        }
+        EXPECT_LE(most, 3 * items.size());
+        std::set<int64_t> enabled;
+        for (size_t i = 0; i < items.size(); i += 7) {
+            list.Add(items[i]);
+            enabled.insert(items[i].id);
+        }
+        ExpectListed(list, enabled);
+    }
+}
+
+TEST(EnabledListTest, ARandomMixReadRarelyAgreesWithASortedReference) {
+    std::mt19937 rng(5);
+    std::vector<Item> items;
+    for (int64_t id = 1; id <= 400; ++id)
+        items.emplace_back(id * 2);
+    host::EnabledList<Item> list;
+    std::set<int64_t> enabled;
+    for (int step = 0; step < 40000; ++step) {
+        Item& item = items[rng() % items.size()];
+        const unsigned roll = rng() % 1000;
+        if (roll == 0) {
+            ExpectListed(list, enabled);
+        } else if (roll < 450) {
+            list.Add(item);
+            enabled.insert(item.id);
+        } else {
+            list.Remove(item);
+            enabled.erase(item.id);
+        }
+    }
+    EXPECT_LE(list.StoredCount(), 3 * items.size());
     ExpectListed(list, enabled);
 }
 
