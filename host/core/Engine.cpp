@@ -337,8 +337,21 @@ void Engine::DestroyObjectNow(GameObject& root) {
         for (EngineHook* hook : m_hooks)
             hook->OnObjectDestroyed(*go);
     }
-    if (root.m_activeInHierarchy)
+    if (root.m_activeInHierarchy) {
         Deactivate(root);
+    } else {
+        // Switched off already, or being switched off: a disable call that destroys its own
+        // object ends the walk that was switching the subtree off, so whatever the walk had
+        // not reached yet gets its disable call here, before any destroy call.
+        for (GameObject* go : subtree) {
+            WalkCopy components(m_walkStack, go->m_components);
+            for (size_t i = components.base; i < components.end; ++i) {
+                Component* c = components.At<Component>(i);
+                if (c->m_enableSent && c->IsAlive())
+                    CallDisableIfSent(*c);
+            }
+        }
+    }
     for (GameObject* go : subtree) {
         WalkCopy components(m_walkStack, go->m_components);
         for (size_t i = components.base; i < components.end; ++i) {

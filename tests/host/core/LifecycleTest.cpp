@@ -519,8 +519,8 @@ TEST_F(LifecycleTest, SwitchingObjectsOfOneComponentAndOneChildFollowsTheCallbac
          Act::None,
          Act::DestroySelf,
          {"P:create", "P:enable", "C:create", "C:enable"},
-         // the child, still on, is destroyed without a disable call
-         {"P:disable", "P:destroy", "C:destroy"}},
+         // the child, which the walk had not reached, is switched off before the destroy calls
+         {"P:disable", "C:disable", "P:destroy", "C:destroy"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
