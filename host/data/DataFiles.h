@@ -48,8 +48,9 @@ std::string WithJsonExtension(std::string_view path);
 enum class JsonFileStatus { Ok, ReadFailed, ParseFailed };
 
 // Reads and parses a data file (ReadTextFile, then ParseJson); the reason in `error` when it
-// fails. When a JsonPrefetch holds the file, its copy is taken instead (waited for while the
-// worker is on it), so the result and the error are the same either way.
+// fails. When a JsonPrefetch has parsed the file, its copy is taken instead; one it has not
+// finished is read here without waiting for the worker. The result and the error are the
+// same either way.
 JsonFileStatus ReadJsonFile(const std::filesystem::path& file, nlohmann::json& out,
                             std::string& error);
 
