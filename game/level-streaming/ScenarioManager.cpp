@@ -1,6 +1,7 @@
 #include "game/level-streaming/ScenarioManager.h"
 
 #include <algorithm>
+#include <limits>
 #include <set>
 #include <utility>
 
@@ -67,8 +68,9 @@ void ScenarioManager::GenerateScenario(int32_t scenarioIndex, Callback scenarioL
 
     LoadChunk(Chunks::FinalChunk, scenarioIndex);
     // The next level is asked for in the frame that creates this one; what of it is known
-    // now is read now.
-    ReadAhead(scenarioIndex + 1);
+    // now is read now. The last level index has no next level.
+    if (scenarioIndex < std::numeric_limits<int32_t>::max())
+        ReadAhead(scenarioIndex + 1);
     StartRoutine(AfterLoad(std::move(scenarioLoaded)));
 }
 

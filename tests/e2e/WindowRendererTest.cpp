@@ -208,8 +208,9 @@ void BuildBusyFrame(host::FrameDrawing& frame, int width, int height,
                       {{-10, 60}, red, {0, 0}}, nullptr);
     world.AddTriangle({{10, height + 0.45f}, red, {0, 0}}, {{60, height + 5.0f}, red, {0, 0}},
                       {{30, height + 0.6f}, red, {0, 0}}, nullptr);
+    const auto clip = world.clip;  // a new pass may move the passes
     host::DrawPass& ui = frame.AddPass();
-    ui.clip = world.clip;
+    ui.clip = clip;
     const SDL_Color panel{240, 240, 250, 200};
     ui.AddTriangle({{20, 20}, panel, {0, 0}}, {{180, 20}, panel, {0, 0}},
                    {{180, 60}, panel, {0, 0}}, nullptr);
