@@ -557,6 +557,14 @@ void Engine::OnEnabledChanged(Component& c) {
 // nothing dies without its being-destroyed flag (a transform: its object's)
 // set first, and the flag never clears, so only a member being destroyed
 // needs a look at its control block, which lies elsewhere in memory.
+inline bool Engine::Lives(const Component& c) {
+    return !c.m_beingDestroyed || c.IsAlive();
+}
+
+inline bool Engine::Lives(const Transform& t) {
+    return !t.GetGameObject().m_beingDestroyed || t.IsAlive();
+}
+
 void Engine::Activate(GameObject& go) {
     go.m_activeInHierarchy = true;
     const ObjectControl& life = *go.Control();
@@ -566,8 +574,7 @@ void Engine::Activate(GameObject& go) {
     };
     bool goOn = true;
     WalkSnapshot<Component>(m_walkStack, go.m_components, [&](Component* c) {
-        auto alive = [c] { return !c->m_beingDestroyed || c->IsAlive(); };
-        if (!alive())
+        if (!Lives(*c))
             return true;
         if (!c->m_created) {
             c->m_created = true;
@@ -575,7 +582,7 @@ void Engine::Activate(GameObject& go) {
         }
         if (switchedOff())
             return goOn = false;
-        if (alive())
+        if (Lives(*c))
             CallEnableIfReady(*c);
         if (switchedOff())
             return goOn = false;
@@ -585,9 +592,9 @@ void Engine::Activate(GameObject& go) {
         return;
     const Transform& self = go.GetTransform();
     WalkSnapshot<Transform>(m_walkStack, self.Children(), [&](Transform* child) {
-        GameObject& cg = child->GetGameObject();
-        if ((cg.m_beingDestroyed && !child->IsAlive()) || child->Parent() != &self)
+        if (!Lives(*child) || child->Parent() != &self)
             return true;
+        GameObject& cg = child->GetGameObject();
         if (cg.m_activeSelf && !cg.m_activeInHierarchy)
             Activate(cg);
         return !switchedOff();
@@ -597,19 +604,18 @@ void Engine::Activate(GameObject& go) {
 void Engine::Deactivate(GameObject& go) {
     go.m_activeInHierarchy = false;
     WalkSnapshot<Component>(m_walkStack, go.m_components, [&](Component* c) {
-        auto alive = [c] { return !c->m_beingDestroyed || c->IsAlive(); };
-        if (!alive())
+        if (!Lives(*c))
             return true;
         CallDisableIfSent(*c);
-        if (!m_routines.empty() && alive())
+        if (!m_routines.empty() && Lives(*c))
             StopRoutinesOf(*c);
         return true;
     });
     const Transform& self = go.GetTransform();
     WalkSnapshot<Transform>(m_walkStack, self.Children(), [&](Transform* child) {
-        GameObject& cg = child->GetGameObject();
-        if ((cg.m_beingDestroyed && !child->IsAlive()) || child->Parent() != &self)
+        if (!Lives(*child) || child->Parent() != &self)
             return true;
+        GameObject& cg = child->GetGameObject();
         if (cg.m_activeInHierarchy)
             Deactivate(cg);
         return true;
@@ -617,16 +623,14 @@ void Engine::Deactivate(GameObject& go) {
 }
 
 void Engine::CallEnableIfReady(Component& c) {
-    // Alive read from its own flag first, as in the activation walks.
-    auto alive = [&c] { return !c.m_beingDestroyed || c.IsAlive(); };
-    if (!alive() || !c.m_created || !c.m_enabled || c.m_enableSent ||
+    if (!Lives(c) || !c.m_created || !c.m_enabled || c.m_enableSent ||
         !c.m_gameObject->m_activeInHierarchy) {
         return;
     }
     c.m_enableSent = true;
     SyncPhases(c);
     c.OnEnable();
-    if (!c.m_started && !c.m_startQueued && alive()) {
+    if (!c.m_started && !c.m_startQueued && Lives(c)) {
         c.m_startQueued = true;
         m_startQueue.push_back({&c, c.m_gameObject});
     }

@@ -310,6 +310,10 @@ private:
     void SyncPhases(Component& c);
     // Joins and leaves the step lists so that `c` is in those of `want`.
     void MovePhases(Component& c, uint8_t want);
+    // Alive, read from the member's own being-destroyed flag (a transform: its
+    // object's) before its control block.
+    static bool Lives(const Component& c);
+    static bool Lives(const Transform& t);
     void JoinPhase(PhaseList& list, Component& c);
     void LeavePhase(PhaseList& list, Component& c);
     void ResumeRoutines();
