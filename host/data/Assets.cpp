@@ -1,7 +1,6 @@
 #include "host/data/Assets.h"
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -19,7 +18,7 @@ public:
     static std::shared_ptr<Asset> Load(const std::string& label);
 
 private:
-    static std::shared_ptr<Asset> Build(const std::string& label, const nlohmann::json& doc);
+    static std::shared_ptr<Asset> Build(const std::string& label, const JsonValue& doc);
 };
 
 namespace {
@@ -42,18 +41,18 @@ const char* TypeNameOf(const std::type_info& type) {
 
 }  // namespace
 
-std::shared_ptr<Asset> AssetLoader::Build(const std::string& label, const nlohmann::json& doc) {
+std::shared_ptr<Asset> AssetLoader::Build(const std::string& label, const JsonValue& doc) {
     DataSite site{label, {}, {}, true};
-    if (!doc.is_object()) {
+    if (!doc.IsObject()) {
         LogDataError(site, {}, "an asset file must be an object {\"type\", \"fields\"}");
         return nullptr;
     }
-    auto typeIt = doc.find("type");
-    if (typeIt == doc.end() || !typeIt->is_string()) {
+    const JsonValue* typeIt = doc.Find("type");
+    if (!typeIt || !typeIt->IsString()) {
         LogDataError(site, {}, "missing \"type\" (the asset type name)");
         return nullptr;
     }
-    const std::string& typeName = typeIt->get_ref<const std::string&>();
+    const std::string typeName(typeIt->Str());
     const TypeInfo* type = TypeRegistry::Get().Find(typeName);
     if (!type || type->Category() != TypeCategory::Asset) {
         LogDataError(site, {}, "unknown asset type \"" + typeName + "\"");
@@ -65,13 +64,13 @@ std::shared_ptr<Asset> AssetLoader::Build(const std::string& label, const nlohma
         return nullptr;
     }
     site.component = type->Name();
-    for (const auto& [key, value] : doc.items()) {
+    for (const auto& [key, value] : doc.Members()) {
         if (key == "type")
             continue;
         if (key == "fields") {
             ReadFields(value, *type, type->DataOf(*asset), site, nullptr);
         } else {
-            LogDataError(site, {}, "unknown key \"" + key + "\" (ignored)");
+            LogDataError(site, {}, "unknown key \"" + std::string(key) + "\" (ignored)");
         }
     }
     asset->m_path = label;
@@ -93,7 +92,7 @@ std::shared_ptr<Asset> AssetLoader::Load(const std::string& label) {
         return nullptr;
     }
     std::string error;
-    nlohmann::json doc;
+    JsonDocument doc;
     if (DataFiles::ReadJsonFile(AssetsRoot() / label, doc, error) !=
         DataFiles::JsonFileStatus::Ok) {
         Log::Error(label + ": " + error);
@@ -102,7 +101,7 @@ std::shared_ptr<Asset> AssetLoader::Load(const std::string& label) {
     stack.push_back(label);
     std::shared_ptr<Asset> asset;
     try {
-        asset = Build(label, doc);
+        asset = Build(label, doc.Root());
     } catch (const std::exception& e) {
         Log::Error(label + ": the asset cannot be read: " + e.what());
         asset = nullptr;

@@ -4,7 +4,6 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
-#include <nlohmann/json.hpp>
 #include <set>
 #include <system_error>
 #include <unordered_map>
@@ -112,7 +111,7 @@ struct Prefetched {
     enum class Stage { Queued, Parsing, Done } stage = Stage::Queued;
     bool dropped = false;  // being parsed when its results were dropped: discarded when done
     JsonFileStatus status = JsonFileStatus::Ok;
-    nlohmann::json doc;
+    JsonDocument doc;
     std::string error;
 };
 
@@ -127,12 +126,12 @@ std::condition_variable& PrefetchChanged() {
     return changed;
 }
 
-JsonFileStatus ReadAndParse(const std::filesystem::path& file, nlohmann::json& out,
+JsonFileStatus ReadAndParse(const std::filesystem::path& file, JsonDocument& out,
                             std::string& error) {
     std::string text;
     if (!ReadTextFile(file, text, error))
         return JsonFileStatus::ReadFailed;
-    if (!ParseJson(text, out, error))
+    if (!ParseJson(std::move(text), out, error))
         return JsonFileStatus::ParseFailed;
     return JsonFileStatus::Ok;
 }
@@ -140,23 +139,23 @@ JsonFileStatus ReadAndParse(const std::filesystem::path& file, nlohmann::json& o
 // The labels of the data files a parsed file may name: its templates, and any string that
 // is a safe path with a folder (an asset reference). Whether such a file exists is checked
 // by the caller.
-void CollectNamedFiles(const nlohmann::json& j, std::vector<std::string>& out) {
-    if (j.is_object()) {
-        for (const auto& [key, value] : j.items()) {
-            if (key == "template" && value.is_string()) {
-                const std::string& path = value.get_ref<const std::string&>();
+void CollectNamedFiles(const JsonValue& j, std::vector<std::string>& out) {
+    if (j.IsObject()) {
+        for (const auto& [key, value] : j.Members()) {
+            if (key == "template" && value.IsString()) {
+                const std::string_view path = value.Str();
                 if (IsSafeRelativePath(path))
                     out.push_back("resources/" + WithJsonExtension(path));
             } else {
                 CollectNamedFiles(value, out);
             }
         }
-    } else if (j.is_array()) {
-        for (const nlohmann::json& item : j)
+    } else if (j.IsArray()) {
+        for (const JsonValue& item : j.Elements())
             CollectNamedFiles(item, out);
-    } else if (j.is_string()) {
-        const std::string& path = j.get_ref<const std::string&>();
-        if (path.find('/') != std::string::npos && IsSafeRelativePath(path))
+    } else if (j.IsString()) {
+        const std::string_view path = j.Str();
+        if (path.find('/') != std::string_view::npos && IsSafeRelativePath(path))
             out.push_back(WithJsonExtension(path));
     }
 }
@@ -226,7 +225,7 @@ void JsonPrefetch::State::Run() {
         parsed.status = ReadAndParse(key, parsed.doc, parsed.error);
         std::vector<std::string> named;
         if (parsed.status == JsonFileStatus::Ok)
-            CollectNamedFiles(parsed.doc, named);
+            CollectNamedFiles(parsed.doc.Root(), named);
         std::vector<std::string> present;
         for (const std::string& label : named) {
             std::error_code ec;
@@ -314,7 +313,7 @@ void DropPrefetched() {
     }
 }
 
-JsonFileStatus ReadJsonFile(const std::filesystem::path& file, nlohmann::json& out,
+JsonFileStatus ReadJsonFile(const std::filesystem::path& file, JsonDocument& out,
                             std::string& error) {
     {
         std::lock_guard lock(PrefetchMutex());

@@ -9,11 +9,12 @@
 #include <cstddef>
 #include <filesystem>
 #include <memory>
-#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
+
+#include "host/data/JsonDoc.h"
 
 namespace host {
 
@@ -51,7 +52,7 @@ enum class JsonFileStatus { Ok, ReadFailed, ParseFailed };
 // fails. When a JsonPrefetch has parsed the file, its copy is taken instead; one it has not
 // finished is read here without waiting for the worker. The result and the error are the
 // same either way.
-JsonFileStatus ReadJsonFile(const std::filesystem::path& file, nlohmann::json& out,
+JsonFileStatus ReadJsonFile(const std::filesystem::path& file, JsonDocument& out,
                             std::string& error);
 
 // Reads and parses data files on a worker thread ahead of their use, so that ReadJsonFile on

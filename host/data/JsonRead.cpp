@@ -1,9 +1,9 @@
 #include "host/data/JsonRead.h"
 
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <memory>
-#include <nlohmann/json.hpp>
 
 #include "host/core/Log.h"
 #include "host/data/Assets.h"
@@ -11,7 +11,7 @@
 
 namespace host {
 
-using nlohmann::json;
+using json = JsonValue;
 
 std::string DescribeSite(const DataSite& site, std::string_view field) {
     std::string out(site.file);
@@ -38,62 +38,13 @@ void LogDataError(const DataSite& site, std::string_view field, std::string_view
 
 // ---------------------------------------------------------------- parsing
 
-namespace {
-
-// Deepest nesting of arrays and objects, stopping early once past `limit`.
-int NestingDepth(std::string_view text, int limit) {
-    int depth = 0, deepest = 0;
-    bool inString = false, escaped = false;
-    for (char c : text) {
-        if (inString) {
-            if (escaped) {
-                escaped = false;
-            } else if (c == '\\') {
-                escaped = true;
-            } else if (c == '"') {
-                inString = false;
-            }
-            continue;
-        }
-        if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > deepest)
-                deepest = depth;
-            if (deepest > limit)
-                return deepest;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return deepest;
-}
-
-}  // namespace
-
-bool ParseJson(std::string_view text, json& out, std::string& error) {
+bool ParseJson(std::string text, JsonDocument& out, std::string& error) {
     if (text.size() > DataFiles::kMaxFileBytes) {
         error = "the text is larger than " + std::to_string(DataFiles::kMaxFileBytes) + " bytes";
+        out = JsonDocument();
         return false;
     }
-    if (NestingDepth(text, DataFiles::kMaxJsonDepth) > DataFiles::kMaxJsonDepth) {
-        error = "nested deeper than " + std::to_string(DataFiles::kMaxJsonDepth) + " levels";
-        return false;
-    }
-    try {
-        out = json::parse(text.begin(), text.end());
-    } catch (const json::exception& e) {
-        std::string what = e.what();
-        // Drop the library's "[json.exception.parse_error.101] " tag.
-        if (size_t tag = what.find("] "); what.rfind("[json.", 0) == 0 && tag != std::string::npos)
-            what.erase(0, tag + 2);
-        error = "not valid JSON: " + what;
-        return false;
-    } catch (const std::exception& e) {
-        error = std::string("the text cannot be parsed: ") + e.what();
-        return false;
-    }
-    return true;
+    return out.Parse(std::move(text), DataFiles::kMaxJsonDepth, error);
 }
 
 // ---------------------------------------------------------------- values
@@ -114,9 +65,9 @@ private:
     }
 
     bool Bool(const json& j, bool& out) {
-        if (!j.is_boolean())
+        if (!j.IsBool())
             return Fail("expected true or false");
-        out = j.get<bool>();
+        out = j.Bool();
         return true;
     }
     static bool Integer(const json& j, int64_t lo, int64_t hi, int64_t& out);
@@ -127,9 +78,9 @@ private:
                                     : "expected an integer that fits 64 bits");
     }
     static bool Number(const json& j, double& out) {
-        if (!j.is_number())
+        if (!j.IsNumber())
             return false;
-        out = j.get<double>();
+        out = j.Double();
         return std::isfinite(out);
     }
     static bool Float(const json& j, float& out) {
@@ -155,10 +106,18 @@ private:
     bool Argument(const json& j, EventArg& out);
     GameObject* Resolve(const json& path);
 
-    // Extends the field path for a nested value; restores it on scope exit.
+    // Extends the field path for a nested value (".name" or "[index]"); restores it on scope
+    // exit.
     struct Nest {
-        Nest(Reader& r, std::string_view suffix) : reader(r), size(r.m_path.size()) {
-            r.m_path.append(suffix);
+        Nest(Reader& r, std::string_view prefix, std::string_view name)
+            : reader(r), size(r.m_path.size()) {
+            r.m_path.append(prefix).append(name);
+            ++r.m_depth;
+        }
+        Nest(Reader& r, size_t index) : reader(r), size(r.m_path.size()) {
+            char digits[24];
+            const auto end = std::to_chars(digits, digits + sizeof digits, index).ptr;
+            r.m_path.append("[").append(digits, end).append("]");
             ++r.m_depth;
         }
         ~Nest() {
@@ -176,23 +135,23 @@ private:
 };
 
 bool Reader::Integer(const json& j, int64_t lo, int64_t hi, int64_t& out) {
-    if (j.is_number_unsigned()) {
-        uint64_t u = j.get<uint64_t>();
+    if (j.IsUnsigned()) {
+        uint64_t u = j.Uint64();
         if (u > static_cast<uint64_t>(hi))
             return false;
         out = static_cast<int64_t>(u);
         return true;
     }
-    if (j.is_number_integer()) {
-        int64_t v = j.get<int64_t>();
+    if (j.IsInteger()) {
+        int64_t v = j.Int64();
         if (v < lo || v > hi)
             return false;
         out = v;
         return true;
     }
-    if (j.is_number_float()) {
+    if (j.IsFloat()) {
         // Integral floats ("3.0") are accepted; the range test comes before the cast.
-        double d = j.get<double>();
+        double d = j.Double();
         if (!std::isfinite(d) || d != std::floor(d))
             return false;
         if (d < -9223372036854775808.0 || d >= 9223372036854775808.0)
@@ -207,8 +166,8 @@ bool Reader::Integer(const json& j, int64_t lo, int64_t hi, int64_t& out) {
 }
 
 bool Reader::Floats(const json& j, const char* const* names, size_t n, float* out) {
-    if (j.is_array()) {
-        if (j.size() != n)
+    if (j.IsArray()) {
+        if (j.Size() != n)
             return false;
         for (size_t i = 0; i < n; ++i) {
             if (!Float(j[i], out[i]))
@@ -216,12 +175,12 @@ bool Reader::Floats(const json& j, const char* const* names, size_t n, float* ou
         }
         return true;
     }
-    if (j.is_object()) {
-        if (j.size() != n)
+    if (j.IsObject()) {
+        if (j.Size() != n)
             return false;
         for (size_t i = 0; i < n; ++i) {
-            auto it = j.find(names[i]);
-            if (it == j.end() || !Float(*it, out[i]))
+            const json* it = j.Find(names[i]);
+            if (!it || !Float(*it, out[i]))
                 return false;
         }
         return true;
@@ -239,11 +198,11 @@ bool Reader::Vector(const json& j, size_t n, float* out) {
 bool Reader::Rotation(const json& j, Quaternion& out) {
     static const char* const kNames[] = {"x", "y", "z", "w"};
     float f[4];
-    if (j.is_array() && Floats(j, kNames, 3, f)) {
+    if (j.IsArray() && Floats(j, kNames, 3, f)) {
         out = Quaternion::Euler(f[0], f[1], f[2]);
         return true;
     }
-    if (j.is_object() && Floats(j, kNames, 4, f)) {
+    if (j.IsObject() && Floats(j, kNames, 4, f)) {
         double m = std::sqrt(double(f[0]) * f[0] + double(f[1]) * f[1] + double(f[2]) * f[2] +
                              double(f[3]) * f[3]);
         if (!(m > 1e-6) || !std::isfinite(m))
@@ -255,14 +214,14 @@ bool Reader::Rotation(const json& j, Quaternion& out) {
 }
 
 bool Reader::ColorValue(const json& j, Color& out) {
-    if (j.is_string()) {
-        if (Color::FromHex(j.get_ref<const std::string&>().c_str(), out))
+    if (j.IsString()) {
+        if (Color::FromHex(j.CStr(), out))
             return true;
         return Fail("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
     }
     static const char* const kNames[] = {"r", "g", "b", "a"};
     float f[4] = {0, 0, 0, 1};
-    if (j.is_array() && (j.size() == 3 || j.size() == 4) && Floats(j, kNames, j.size(), f)) {
+    if (j.IsArray() && (j.Size() == 3 || j.Size() == 4) && Floats(j, kNames, j.Size(), f)) {
         out = Color(f[0], f[1], f[2], f[3]);
         return true;
     }
@@ -275,8 +234,8 @@ bool Reader::Enum(const json& j, const EnumValueType& type, void* v) {
         return Fail("the field's enum type is not registered");
     const EnumValue* value = nullptr;
     int64_t n = 0;
-    if (j.is_string()) {
-        value = info->FindEnumValue(std::string_view(j.get_ref<const std::string&>()));
+    if (j.IsString()) {
+        value = info->FindEnumValue(std::string_view(j.Str()));
     } else if (Integer(j, INT64_MIN, INT64_MAX, n)) {
         value = info->FindEnumValue(n);
     }
@@ -293,30 +252,30 @@ bool Reader::Enum(const json& j, const EnumValueType& type, void* v) {
 
 bool Reader::Curve(const json& j, AnimationCurve& out) {
     const json* keys = &j;
-    if (j.is_object()) {
-        auto it = j.find("keys");
-        if (it == j.end() || j.size() != 1)
+    if (j.IsObject()) {
+        const json* it = j.Find("keys");
+        if (!it || j.Size() != 1)
             return Fail("expected {\"keys\": [...]}");
-        keys = &*it;
+        keys = it;
     }
-    if (!keys->is_array())
+    if (!keys->IsArray())
         return Fail("expected an array of keys");
-    if (keys->size() > DataFiles::kMaxListLength)
+    if (keys->Size() > DataFiles::kMaxListLength)
         return Fail("too many keys");
     std::vector<Keyframe> frames;
-    frames.reserve(keys->size());
-    for (const json& k : *keys) {
+    frames.reserve(keys->Size());
+    for (const json& k : keys->Elements()) {
         Keyframe f;
         bool ok = false;
-        if (k.is_array() && (k.size() == 2 || k.size() == 4)) {
+        if (k.IsArray() && (k.Size() == 2 || k.Size() == 4)) {
             float v[4] = {0, 0, 0, 0};
             ok = true;
-            for (size_t i = 0; i < k.size(); ++i)
+            for (size_t i = 0; i < k.Size(); ++i)
                 ok = ok && Float(k[i], v[i]);
             f = {v[0], v[1], v[2], v[3]};
-        } else if (k.is_object()) {
+        } else if (k.IsObject()) {
             ok = true;
-            for (const auto& [name, value] : k.items()) {
+            for (const auto& [name, value] : k.Members()) {
                 float* slot = name == "time"         ? &f.time
                               : name == "value"      ? &f.value
                               : name == "inTangent"  ? &f.inTangent
@@ -324,7 +283,7 @@ bool Reader::Curve(const json& j, AnimationCurve& out) {
                                                      : nullptr;
                 ok = ok && slot && Float(value, *slot);
             }
-            ok = ok && k.contains("time") && k.contains("value");
+            ok = ok && k.Contains("time") && k.Contains("value");
         }
         if (!ok) {
             return Fail(
@@ -341,11 +300,11 @@ bool Reader::Record(const json& j, const ValueType& type, void* v) {
     const TypeInfo* info = type.Registered();
     if (!info)
         return Fail("the field's record type is not registered");
-    if (!j.is_object())
+    if (!j.IsObject())
         return Fail("expected an object of " + info->Name() + " fields");
-    for (const auto& [name, value] : j.items()) {
+    for (const auto& [name, value] : j.Members()) {
         const FieldInfo* field = info->FindField(name);
-        Nest nest(*this, "." + name);
+        Nest nest(*this, ".", name);
         if (!field)
             return Fail("unknown field of " + info->Name());
         if (!Value(value, *field->type, field->Get(v)))
@@ -355,15 +314,15 @@ bool Reader::Record(const json& j, const ValueType& type, void* v) {
 }
 
 bool Reader::List(const json& j, const ListValueType& type, void* v) {
-    if (!j.is_array())
+    if (!j.IsArray())
         return Fail("expected an array");
-    if (j.size() > DataFiles::kMaxListLength) {
+    if (j.Size() > DataFiles::kMaxListLength) {
         return Fail("the array has more than " + std::to_string(DataFiles::kMaxListLength) +
                     " elements");
     }
-    type.Resize(v, j.size());
-    for (size_t i = 0; i < j.size(); ++i) {
-        Nest nest(*this, "[" + std::to_string(i) + "]");
+    type.Resize(v, j.Size());
+    for (size_t i = 0; i < j.Size(); ++i) {
+        Nest nest(*this, i);
         if (!Value(j[i], type.Element(), type.At(v, i)))
             return false;
     }
@@ -371,11 +330,11 @@ bool Reader::List(const json& j, const ListValueType& type, void* v) {
 }
 
 GameObject* Reader::Resolve(const json& path) {
-    if (!path.is_string()) {
+    if (!path.IsString()) {
         Fail("expected an object path (a string)");
         return nullptr;
     }
-    const std::string& p = path.get_ref<const std::string&>();
+    const std::string p(path.Str());
     GameObject* go = m_refs->FindObject(p);
     if (!go)
         Fail("no object at path \"" + p + "\"");
@@ -384,18 +343,18 @@ GameObject* Reader::Resolve(const json& path) {
 
 bool Reader::ObjectRef(const json& j, void* v) {
     auto& ref = *static_cast<Ref<GameObject>*>(v);
-    if (j.is_null()) {
+    if (j.IsNull()) {
         ref.Reset();
         return true;
     }
     if (!m_refs)
         return Fail("object references are not allowed here");
     const json* path = &j;
-    if (j.is_object()) {
-        auto it = j.find("path");
-        if (it == j.end() || j.size() != 1)
+    if (j.IsObject()) {
+        const json* it = j.Find("path");
+        if (!it || j.Size() != 1)
             return Fail("expected a path or {\"path\": ...}");
-        path = &*it;
+        path = it;
     }
     GameObject* go = Resolve(*path);
     if (!go)
@@ -405,7 +364,7 @@ bool Reader::ObjectRef(const json& j, void* v) {
 }
 
 bool Reader::ComponentRef(const json& j, const ComponentRefValueType& type, void* v) {
-    if (j.is_null()) {
+    if (j.IsNull()) {
         type.Set(v, nullptr);
         return true;
     }
@@ -414,25 +373,23 @@ bool Reader::ComponentRef(const json& j, const ComponentRefValueType& type, void
     const json* path = &j;
     const TypeInfo* named = nullptr;
     int64_t index = 0;
-    if (j.is_object()) {
-        for (const auto& [key, value] : j.items()) {
+    if (j.IsObject()) {
+        for (const auto& [key, value] : j.Members()) {
             if (key == "path") {
                 path = &value;
             } else if (key == "type") {
-                if (!value.is_string())
+                if (!value.IsString())
                     return Fail("\"type\" must be a component type name");
-                named =
-                    TypeRegistry::Get().Find(std::string_view(value.get_ref<const std::string&>()));
+                named = TypeRegistry::Get().Find(std::string_view(value.Str()));
                 if (!named || named->Category() != TypeCategory::Component) {
-                    return Fail("unknown component type \"" + value.get_ref<const std::string&>() +
-                                "\"");
+                    return Fail("unknown component type \"" + std::string(value.Str()) + "\"");
                 }
             } else if (key == "index") {
                 if (!Integer(value, 0, 1 << 20, index)) {
                     return Fail("\"index\" must be a non-negative integer");
                 }
             } else {
-                return Fail("unknown key \"" + key + "\" in a component reference");
+                return Fail("unknown key \"" + std::string(key) + "\" in a component reference");
             }
         }
         if (path == &j)
@@ -443,7 +400,7 @@ bool Reader::ComponentRef(const json& j, const ComponentRefValueType& type, void
         return false;
     Component* c = type.Pick(*go, named, static_cast<int>(index));
     if (!c || !type.Set(v, c)) {
-        return Fail("object \"" + path->get_ref<const std::string&>() + "\" has no " +
+        return Fail("object \"" + std::string(path->Str()) + "\" has no " +
                     (named ? "\"" + named->Name() + "\" " : std::string()) +
                     "component of the field's type" + (index ? " at that index" : ""));
     }
@@ -451,13 +408,13 @@ bool Reader::ComponentRef(const json& j, const ComponentRefValueType& type, void
 }
 
 bool Reader::AssetRef(const json& j, const AssetRefValueType& type, void* v) {
-    if (j.is_null()) {
+    if (j.IsNull()) {
         type.Set(v, nullptr);
         return true;
     }
-    if (!j.is_string())
+    if (!j.IsString())
         return Fail("expected an asset path (a string) or null");
-    const std::string& path = j.get_ref<const std::string&>();
+    const std::string path(j.Str());
     std::shared_ptr<Asset> asset = Assets::Load(path);
     if (!asset)
         return Fail("asset \"" + path + "\" could not be loaded");
@@ -471,14 +428,14 @@ bool Reader::AssetRef(const json& j, const AssetRefValueType& type, void* v) {
 
 bool Reader::Argument(const json& j, EventArg& out) {
     int64_t n = 0;
-    if (j.is_boolean()) {
-        out = EventArg::Bool(j.get<bool>());
-    } else if (j.is_number_integer() && Integer(j, INT32_MIN, INT32_MAX, n)) {
+    if (j.IsBool()) {
+        out = EventArg::Bool(j.Bool());
+    } else if (j.IsInteger() && Integer(j, INT32_MIN, INT32_MAX, n)) {
         out = EventArg::Int(static_cast<int32_t>(n));
     } else if (float f; Float(j, f)) {
         out = EventArg::Float(f);
-    } else if (j.is_string()) {
-        out = EventArg::String(j.get<std::string>());
+    } else if (j.IsString()) {
+        out = EventArg::String(std::string(j.Str()));
     } else {
         return false;
     }
@@ -486,37 +443,37 @@ bool Reader::Argument(const json& j, EventArg& out) {
 }
 
 bool Reader::Events(const json& j, EventList& out) {
-    if (!j.is_array())
+    if (!j.IsArray())
         return Fail("expected an array of calls");
     if (!m_refs)
         return Fail("event targets are not allowed here");
-    if (j.size() > DataFiles::kMaxListLength)
+    if (j.Size() > DataFiles::kMaxListLength)
         return Fail("too many calls");
     out.Calls().clear();
-    for (size_t i = 0; i < j.size(); ++i) {
-        Nest nest(*this, "[" + std::to_string(i) + "]");
+    for (size_t i = 0; i < j.Size(); ++i) {
+        Nest nest(*this, i);
         const json& c = j[i];
-        if (!c.is_object())
+        if (!c.IsObject())
             return Fail("expected {\"target\", \"component\", \"method\", \"arg\"}");
         EventCall call;
         const MethodInfo* method = nullptr;
         const TypeInfo* type = nullptr;
-        for (const auto& [key, value] : c.items()) {
+        for (const auto& [key, value] : c.Members()) {
             if (key == "target") {
                 GameObject* go = Resolve(value);
                 if (!go)
                     return false;
                 call.target.Reset(go);
             } else if (key == "component" || key == "method") {
-                if (!value.is_string())
-                    return Fail("\"" + key + "\" must be a string");
-                (key == "component" ? call.component : call.method) = value.get<std::string>();
+                if (!value.IsString())
+                    return Fail("\"" + std::string(key) + "\" must be a string");
+                (key == "component" ? call.component : call.method) = value.Str();
             } else if (key == "arg") {
                 if (!Argument(value, call.arg)) {
                     return Fail("\"arg\" must be a bool, a number or a string");
                 }
             } else {
-                return Fail("unexpected key \"" + key + "\" in a call");
+                return Fail("unexpected key \"" + std::string(key) + "\" in a call");
             }
         }
         if (!call.target)
@@ -566,9 +523,9 @@ bool Reader::Value(const json& j, const ValueType& type, void* v) {
             return true;
         }
         case FieldKind::String:
-            if (!j.is_string())
+            if (!j.IsString())
                 return Fail("expected a string");
-            *static_cast<std::string*>(v) = j.get<std::string>();
+            *static_cast<std::string*>(v) = j.Str();
             return true;
         case FieldKind::Vector2: {
             float f[2];
@@ -640,12 +597,12 @@ bool ReadField(const json& value, const FieldInfo& field, void* owner, const Dat
 
 int ReadFields(const json& fields, const TypeInfo& type, void* owner, const DataSite& site,
                const ReferenceResolver* refs) {
-    if (!fields.is_object()) {
+    if (!fields.IsObject()) {
         LogDataError(site, {}, "\"fields\" must be an object of field names");
         return 1;
     }
     int failed = 0;
-    for (const auto& [name, value] : fields.items()) {
+    for (const auto& [name, value] : fields.Members()) {
         const FieldInfo* field = type.FindField(name);
         if (!field) {
             LogDataError(site, name, "unknown field of " + type.Name());

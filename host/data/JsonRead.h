@@ -5,9 +5,9 @@
 //   an array of 3 numbers
 // A value with any error leaves its field unchanged; the caller goes on.
 
-#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
+#include "host/data/JsonDoc.h"
 
 #include "host/data/Reflection.h"
 
@@ -33,24 +33,24 @@ public:
     virtual GameObject* FindObject(std::string_view path) const = 0;
 };
 
-// Parses JSON text, refusing input over the size and nesting limits; false
+// Parses a data file's text, refusing input over the size and nesting limits; false
 // with a readable reason in `error`. Never throws.
-bool ParseJson(std::string_view text, nlohmann::json& out, std::string& error);
+bool ParseJson(std::string text, JsonDocument& out, std::string& error);
 
 // Reads `value` into `field` of `owner` (the type's own object, see
 // TypeInfo::DataOf). Without a resolver, object and component references are
 // refused. False (logged) on error, the field unchanged.
-bool ReadField(const nlohmann::json& value, const FieldInfo& field, void* owner,
-               const DataSite& site, const ReferenceResolver* refs);
+bool ReadField(const JsonValue& value, const FieldInfo& field, void* owner, const DataSite& site,
+               const ReferenceResolver* refs);
 
 // Reads each member of the JSON object `fields` into the field of that name;
 // unknown names and bad values are logged and skipped. Returns the number of
 // members that failed.
-int ReadFields(const nlohmann::json& fields, const TypeInfo& type, void* owner,
-               const DataSite& site, const ReferenceResolver* refs);
+int ReadFields(const JsonValue& fields, const TypeInfo& type, void* owner, const DataSite& site,
+               const ReferenceResolver* refs);
 
 // Reads one value of `type` into `target`, reporting errors under `fieldName`.
-bool ReadValue(const nlohmann::json& value, const ValueType& type, void* target,
+bool ReadValue(const JsonValue& value, const ValueType& type, void* target,
                std::string_view fieldName, const DataSite& site, const ReferenceResolver* refs);
 
 }  // namespace host

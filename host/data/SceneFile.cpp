@@ -1,7 +1,6 @@
 #include "host/data/SceneFile.h"
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
 #include <unordered_map>
 
 #include "host/core/Check.h"
@@ -13,7 +12,7 @@
 
 namespace host {
 
-using nlohmann::json;
+using json = JsonValue;
 
 FilePrototype::~FilePrototype() {
     // A live object means its engine is alive too: engines destroy all their objects.
@@ -86,7 +85,7 @@ private:
     void PlaceTemplate(const json& entry, Transform* parent, const std::string& parentPath,
                        int depth);
     // Name, tag, layer, active and transform; false for keys it does not know.
-    bool ReadCommonKey(const std::string& key, const json& value, GameObject& go,
+    bool ReadCommonKey(std::string_view key, const json& value, GameObject& go,
                        const std::string& path);
     void ReadTransform(const json& value, Transform& t, const std::string& path);
     void ReadComponents(const json& list, GameObject& go, const std::string& path);
@@ -102,18 +101,18 @@ private:
 
 std::unique_ptr<FilePrototype> PrototypeBuilder::Build(const json& doc) {
     const DataSite file = Site({});
-    if (!doc.is_object()) {
+    if (!doc.IsObject()) {
         LogDataError(file, {}, "a scene or template file must be an object {\"objects\": [...]}");
         return nullptr;
     }
-    auto objects = doc.find("objects");
-    if (objects == doc.end() || !objects->is_array()) {
+    const json* objects = doc.Find("objects");
+    if (!objects || !objects->IsArray()) {
         LogDataError(file, {}, "missing \"objects\" (an array of objects)");
         return nullptr;
     }
-    for (const auto& [key, value] : doc.items()) {
+    for (const auto& [key, value] : doc.Members()) {
         if (key != "objects")
-            LogDataError(file, {}, "unknown key \"" + key + "\" (ignored)");
+            LogDataError(file, {}, "unknown key \"" + std::string(key) + "\" (ignored)");
     }
     ReadObjects(*objects, nullptr, {}, 1);
     for (const PendingComponent& p : m_components) {
@@ -145,17 +144,17 @@ GameObject* PrototypeBuilder::FindObject(std::string_view path) const {
 
 void PrototypeBuilder::ReadObjects(const json& list, Transform* parent,
                                    const std::string& parentPath, int depth) {
-    for (const json& entry : list)
+    for (const json& entry : list.Elements())
         ReadObject(entry, parent, parentPath, depth);
 }
 
 std::string PrototypeBuilder::NameOf(const json& entry, const std::string& fallback, bool& bad) {
     bad = false;
-    auto it = entry.find("name");
-    if (it == entry.end())
+    const json* it = entry.Find("name");
+    if (!it)
         return fallback;
-    if (it->is_string() && !it->get_ref<const std::string&>().empty())
-        return it->get<std::string>();
+    if (it->IsString() && !it->Str().empty())
+        return std::string(it->Str());
     bad = true;
     return fallback;
 }
@@ -171,12 +170,12 @@ void PrototypeBuilder::Adopt(GameObject& go, Transform* parent, int depth, int h
 
 void PrototypeBuilder::ReadObject(const json& entry, Transform* parent,
                                   const std::string& parentPath, int depth) {
-    if (!entry.is_object()) {
+    if (!entry.IsObject()) {
         LogDataError(Site(parentPath.empty() ? "(top level)" : parentPath), {},
                      "an object entry must be a JSON object; skipped");
         return;
     }
-    if (entry.contains("template")) {
+    if (entry.Contains("template")) {
         PlaceTemplate(entry, parent, parentPath, depth);
         return;
     }
@@ -203,19 +202,19 @@ void PrototypeBuilder::ReadObject(const json& entry, Transform* parent,
 
     const json* components = nullptr;
     const json* children = nullptr;
-    for (const auto& [key, value] : entry.items()) {
+    for (const auto& [key, value] : entry.Members()) {
         if (key == "components") {
             components = &value;
         } else if (key == "children") {
             children = &value;
         } else if (!ReadCommonKey(key, value, *go, path)) {
-            LogDataError(Site(path), {}, "unknown key \"" + key + "\" (ignored)");
+            LogDataError(Site(path), {}, "unknown key \"" + std::string(key) + "\" (ignored)");
         }
     }
     if (components)
         ReadComponents(*components, *go, path);
     if (children) {
-        if (children->is_array()) {
+        if (children->IsArray()) {
             ReadObjects(*children, &go->GetTransform(), path, depth + 1);
         } else {
             LogDataError(Site(path), "children", "expected an array of objects");
@@ -223,25 +222,25 @@ void PrototypeBuilder::ReadObject(const json& entry, Transform* parent,
     }
 }
 
-bool PrototypeBuilder::ReadCommonKey(const std::string& key, const json& value, GameObject& go,
+bool PrototypeBuilder::ReadCommonKey(std::string_view key, const json& value, GameObject& go,
                                      const std::string& path) {
     if (key == "name")
         return true;  // read by the caller
     if (key == "tag") {
-        if (value.is_string()) {
-            go.SetTag(value.get<std::string>());
+        if (value.IsString()) {
+            go.SetTag(std::string(value.Str()));
         } else {
             LogDataError(Site(path), "tag", "expected a string");
         }
     } else if (key == "layer") {
-        if (value.is_number_integer() && value.get<int64_t>() >= 0 && value.get<int64_t>() < 32) {
-            go.SetLayer(static_cast<int>(value.get<int64_t>()));
+        if (value.IsInteger() && value.Int64() >= 0 && value.Int64() < 32) {
+            go.SetLayer(static_cast<int>(value.Int64()));
         } else {
             LogDataError(Site(path), "layer", "expected an integer from 0 to 31");
         }
     } else if (key == "active") {
-        if (value.is_boolean()) {
-            go.SetActive(value.get<bool>());  // outside any scene: no lifecycle call runs
+        if (value.IsBool()) {
+            go.SetActive(value.Bool());  // outside any scene: no lifecycle call runs
         } else {
             LogDataError(Site(path), "active", "expected true or false");
         }
@@ -255,11 +254,11 @@ bool PrototypeBuilder::ReadCommonKey(const std::string& key, const json& value, 
 
 void PrototypeBuilder::ReadTransform(const json& value, Transform& t, const std::string& path) {
     const DataSite site = Site(path);
-    if (!value.is_object()) {
+    if (!value.IsObject()) {
         LogDataError(site, "transform", "expected {\"position\", \"rotation\", \"scale\"}");
         return;
     }
-    for (const auto& [key, v] : value.items()) {
+    for (const auto& [key, v] : value.Members()) {
         if (key == "position") {
             Vector3 p = t.LocalPosition();
             if (ReadValue(v, ValueTypeOf<Vector3>(), &p, "transform.position", site, nullptr))
@@ -273,26 +272,27 @@ void PrototypeBuilder::ReadTransform(const json& value, Transform& t, const std:
             if (ReadValue(v, ValueTypeOf<Vector3>(), &s, "transform.scale", site, nullptr))
                 t.SetLocalScale(s);
         } else {
-            LogDataError(site, "transform." + key, "unknown transform value (ignored)");
+            LogDataError(site, "transform." + std::string(key),
+                         "unknown transform value (ignored)");
         }
     }
 }
 
 void PrototypeBuilder::ReadComponents(const json& list, GameObject& go, const std::string& path) {
-    if (!list.is_array()) {
+    if (!list.IsArray()) {
         LogDataError(Site(path), "components", "expected an array of components");
         return;
     }
     const TypeRegistry& registry = TypeRegistry::Get();
-    for (const json& entry : list) {
-        auto typeIt = entry.is_object() ? entry.find("type") : entry.end();
-        if (!entry.is_object() || typeIt == entry.end() || !typeIt->is_string()) {
+    for (const json& entry : list.Elements()) {
+        const json* typeIt = entry.Find("type");
+        if (!entry.IsObject() || !typeIt || !typeIt->IsString()) {
             LogDataError(Site(path), {},
                          "a component entry must be {\"type\": \"...\", \"fields\": {...}}; "
                          "skipped");
             continue;
         }
-        const std::string& typeName = typeIt->get_ref<const std::string&>();
+        const std::string typeName(typeIt->Str());
         const TypeInfo* type = registry.Find(typeName);
         if (type && type->CppType() == typeid(Transform)) {
             LogDataError(Site(path, typeName), {},
@@ -305,13 +305,13 @@ void PrototypeBuilder::ReadComponents(const json& list, GameObject& go, const st
         }
         Component* c = type->AddTo(go);
         const json* fields = nullptr;
-        for (const auto& [key, value] : entry.items()) {
+        for (const auto& [key, value] : entry.Members()) {
             if (key == "type")
                 continue;
             if (key == "fields") {
                 fields = &value;
-            } else if (key == "enabled" && value.is_boolean()) {
-                c->SetEnabled(value.get<bool>());
+            } else if (key == "enabled" && value.IsBool()) {
+                c->SetEnabled(value.Bool());
             } else {
                 LogDataError(Site(path, typeName), key, "unknown or bad component key (ignored)");
             }
@@ -322,9 +322,9 @@ void PrototypeBuilder::ReadComponents(const json& list, GameObject& go, const st
 
 void PrototypeBuilder::PlaceTemplate(const json& entry, Transform* parent,
                                      const std::string& parentPath, int depth) {
-    const json& t = *entry.find("template");
+    const json& t = *entry.Find("template");
     bool badName = false;
-    std::string fallback = t.is_string() ? t.get<std::string>() : std::string("template");
+    std::string fallback = t.IsString() ? std::string(t.Str()) : std::string("template");
     fallback =
         fallback.substr(fallback.rfind('/') == std::string::npos ? 0 : fallback.rfind('/') + 1);
     std::string name = NameOf(entry, fallback, badName);
@@ -332,11 +332,11 @@ void PrototypeBuilder::PlaceTemplate(const json& entry, Transform* parent,
     const DataSite site = Site(path);
     if (badName)
         LogDataError(site, "name", "expected a non-empty string");
-    if (!t.is_string()) {
+    if (!t.IsString()) {
         LogDataError(site, "template", "expected a resource path; skipped");
         return;
     }
-    const std::string& templatePath = t.get_ref<const std::string&>();
+    const std::string templatePath(t.Str());
     std::string why;
     if (!DataFiles::IsSafeRelativePath(templatePath, &why)) {
         LogDataError(site, "template", "path \"" + templatePath + "\" refused: " + why);
@@ -375,11 +375,11 @@ void PrototypeBuilder::PlaceTemplate(const json& entry, Transform* parent,
     m_proto->m_objectCount += cloner.ObjectCount();
     Adopt(*copy, parent, depth, proto->Depth());
 
-    for (const auto& [key, value] : entry.items()) {
+    for (const auto& [key, value] : entry.Members()) {
         if (key == "template")
             continue;
         if (key == "overrides") {
-            if (value.is_object()) {
+            if (value.IsObject()) {
                 m_overrides.push_back({Ref<GameObject>(copy), &value, path});
             } else {
                 LogDataError(site, "overrides", "expected an object of paths inside the template");
@@ -387,7 +387,7 @@ void PrototypeBuilder::PlaceTemplate(const json& entry, Transform* parent,
         } else if (key == "components" || key == "children") {
             LogDataError(site, key, "not allowed on a template entry (ignored)");
         } else if (!ReadCommonKey(key, value, *copy, path)) {
-            LogDataError(site, {}, "unknown key \"" + key + "\" (ignored)");
+            LogDataError(site, {}, "unknown key \"" + std::string(key) + "\" (ignored)");
         }
     }
 }
@@ -397,8 +397,9 @@ void PrototypeBuilder::ApplyOverrides(const PendingOverride& o) {
     if (!instance)
         return;
     const TypeRegistry& registry = TypeRegistry::Get();
-    for (const auto& [inner, components] : o.overrides->items()) {
-        const std::string path = inner.empty() ? o.objectPath : o.objectPath + "/" + inner;
+    for (const auto& [inner, components] : o.overrides->Members()) {
+        const std::string path =
+            inner.empty() ? o.objectPath : o.objectPath + "/" + std::string(inner);
         GameObject* target = instance;
         if (!inner.empty()) {
             Transform* t = instance->GetTransform().Find(inner);
@@ -406,15 +407,15 @@ void PrototypeBuilder::ApplyOverrides(const PendingOverride& o) {
         }
         if (!target) {
             LogDataError(Site(path), "overrides",
-                         "no object \"" + inner + "\" inside the template; skipped");
+                         "no object \"" + std::string(inner) + "\" inside the template; skipped");
             continue;
         }
-        if (!components.is_object()) {
+        if (!components.IsObject()) {
             LogDataError(Site(path), "overrides",
                          "expected {\"<ComponentType>\": {\"<field>\": value}}; skipped");
             continue;
         }
-        for (const auto& [typeName, fields] : components.items()) {
+        for (const auto& [typeName, fields] : components.Members()) {
             const TypeInfo* type = registry.Find(typeName);
             Component* c = nullptr;
             if (type && type->Category() == TypeCategory::Component) {
@@ -450,13 +451,13 @@ std::unique_ptr<FilePrototype> BuildFromDoc(Engine& engine, const std::string& l
 std::unique_ptr<FilePrototype> BuildFromText(const std::string& label, std::string_view text) {
     Engine* engine = Engine::Current();
     HOST_CHECK_V(engine, label + ": there is no running engine to load into", nullptr);
-    json doc;
+    JsonDocument doc;
     std::string error;
-    if (!ParseJson(text, doc, error)) {
+    if (!ParseJson(std::string(text), doc, error)) {
         Log::Error(label + ": " + error);
         return nullptr;
     }
-    return BuildFromDoc(*engine, label, doc);
+    return BuildFromDoc(*engine, label, doc.Root());
 }
 
 // Keeps `label` on the stack of files being read while alive.
@@ -488,7 +489,7 @@ const FilePrototype* LoadCached(const std::string& label, std::string* failure) 
             *failure = "nests templates too deeply";
         return nullptr;
     }
-    json doc;
+    JsonDocument doc;
     std::string error;
     const DataFiles::JsonFileStatus status =
         DataFiles::ReadJsonFile(AssetsRoot() / label, doc, error);
@@ -504,7 +505,7 @@ const FilePrototype* LoadCached(const std::string& label, std::string* failure) 
     auto build = [&]() -> std::unique_ptr<FilePrototype> {
         HOST_CHECK_V(engine, label + ": there is no running engine to load into", nullptr);
         Building building(label);
-        return BuildFromDoc(*engine, label, doc);
+        return BuildFromDoc(*engine, label, doc.Root());
     };
     std::unique_ptr<FilePrototype> proto = build();
     if (!proto) {

@@ -65,8 +65,11 @@ protected:
     template <class C>
     static bool Author(C& component, const nlohmann::json& fields) {
         const host::TypeInfo* type = host::detail::FindRegistered(typeid(C));
-        return type && host::ReadFields(fields, *type, type->DataOf(component),
-                                        {"test", "", type->Name()}, nullptr) == 0;
+        host::JsonDocument doc;
+        std::string error;
+        return type && host::ParseJson(fields.dump(), doc, error) &&
+               host::ReadFields(doc.Root(), *type, type->DataOf(component),
+                                {"test", "", type->Name()}, nullptr) == 0;
     }
 
     testing_support::TempDir dir;

@@ -6,12 +6,12 @@
 
 #include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "host/data/DataFiles.h"
+#include "host/data/JsonRead.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -21,9 +21,21 @@ using host::DataFiles::JsonPrefetch;
 
 struct Read {
     JsonFileStatus status = JsonFileStatus::Ok;
-    nlohmann::json doc;
+    host::JsonDocument doc;
     std::string error;
+    // The value of member "v" of the document's root.
+    int64_t V() const {
+        const host::JsonValue* v = doc.Root().Find("v");
+        return v ? v->Int64() : -1;
+    }
 };
+
+host::JsonDocument Parsed(const std::string& text) {
+    host::JsonDocument doc;
+    std::string error;
+    EXPECT_TRUE(host::ParseJson(text, doc, error)) << error;
+    return doc;
+}
 
 class JsonPrefetchTest : public ::testing::Test {
 protected:
@@ -49,9 +61,9 @@ TEST_F(JsonPrefetchTest, AFileParsedAheadIsHandedOutOnceAsItWasWithTheFilesItNam
     Write("meshes/Ball.json", R"({"type": "Mesh", "fields": {}})");
     const std::vector<std::string> labels = {"scenes/Piece.json", "resources/Prefabs/Part.json",
                                              "meshes/Ball.json"};
-    std::vector<nlohmann::json> asParsed;
+    std::vector<Read> asParsed;
     for (const std::string& label : labels)
-        asParsed.push_back(ReadNow(label).doc);
+        asParsed.push_back(ReadNow(label));
 
     JsonPrefetch prefetch;
     prefetch.Add(dir.Path(), {"scenes/Piece.json"});
@@ -65,8 +77,8 @@ TEST_F(JsonPrefetchTest, AFileParsedAheadIsHandedOutOnceAsItWasWithTheFilesItNam
     for (size_t i = 0; i < labels.size(); ++i) {
         const Read first = ReadNow(labels[i]);
         EXPECT_EQ(first.status, JsonFileStatus::Ok) << labels[i];
-        EXPECT_EQ(first.doc, asParsed[i]) << labels[i];
-        EXPECT_EQ(ReadNow(labels[i]).doc, nlohmann::json::parse(R"({"changed": true})"))
+        EXPECT_TRUE(first.doc.Root() == asParsed[i].doc.Root()) << labels[i];
+        EXPECT_TRUE(ReadNow(labels[i]).doc.Root() == Parsed(R"({"changed": true})").Root())
             << labels[i];
     }
     EXPECT_EQ(prefetch.Pending(), 0u);
@@ -105,7 +117,7 @@ TEST_F(JsonPrefetchTest, BadAndMissingFilesGiveTheSameStatusAndErrorAsAReadAtOnc
         const Read ahead = ReadNow(cases[i].label);
         EXPECT_EQ(ahead.status, atOnce[i].status) << cases[i].label;
         EXPECT_EQ(ahead.error, atOnce[i].error) << cases[i].label;
-        EXPECT_EQ(ahead.doc, atOnce[i].doc) << cases[i].label;
+        EXPECT_TRUE(ahead.doc.Root() == atOnce[i].doc.Root()) << cases[i].label;
     }
     EXPECT_EQ(prefetch.Pending(), 0u) << "each was taken from the prefetch";
 }
@@ -119,7 +131,7 @@ TEST_F(JsonPrefetchTest, DroppedOrEndedPrefetchesLeaveReadsToTheFiles) {
         host::DataFiles::DropPrefetched();  // as a new assets root does
         EXPECT_EQ(prefetch.Pending(), 0u);
         Write("scenes/A.json", R"({"v": 2})");
-        EXPECT_EQ(ReadNow("scenes/A.json").doc["v"], 2);
+        EXPECT_EQ(ReadNow("scenes/A.json").V(), 2);
 
         prefetch.Add(dir.Path(), {"scenes/A.json"});
         prefetch.WaitUntilParsed();
@@ -127,7 +139,7 @@ TEST_F(JsonPrefetchTest, DroppedOrEndedPrefetchesLeaveReadsToTheFiles) {
         // Ended with its file not taken: the worker is joined and the copy dropped.
     }
     Write("scenes/A.json", R"({"v": 3})");
-    EXPECT_EQ(ReadNow("scenes/A.json").doc["v"], 3);
+    EXPECT_EQ(ReadNow("scenes/A.json").V(), 3);
 
     // Ended at once with work queued: it stops without parsing the rest.
     std::vector<std::string> many;
@@ -137,7 +149,7 @@ TEST_F(JsonPrefetchTest, DroppedOrEndedPrefetchesLeaveReadsToTheFiles) {
         JsonPrefetch prefetch;
         prefetch.Add(dir.Path(), many);
     }
-    EXPECT_EQ(ReadNow("scenes/A.json").doc["v"], 3);
+    EXPECT_EQ(ReadNow("scenes/A.json").V(), 3);
 }
 
 }  // namespace

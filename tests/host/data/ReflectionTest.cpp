@@ -5,7 +5,6 @@
 #include <cmath>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
 
 #include "host/core/Log.h"
 #include "host/data/AnimationCurve.h"
@@ -132,9 +131,13 @@ TEST_F(ReflectionTest, EventListenersStayWithTheirListAndGoByToken) {
         }
     } objects;
     objects.target = a;
-    const auto read = nlohmann::json::parse(R"([{"target": "A", "component": "Probe",
-        "method": "Add", "arg": 2}])");
-    ASSERT_TRUE(host::ReadValue(read, host::detail::EventsType(), &events, "onPing", {}, &objects));
+    host::JsonDocument read;
+    std::string error;
+    ASSERT_TRUE(host::ParseJson(R"([{"target": "A", "component": "Probe",
+        "method": "Add", "arg": 2}])",
+                                read, error));
+    ASSERT_TRUE(
+        host::ReadValue(read.Root(), host::detail::EventsType(), &events, "onPing", {}, &objects));
     events.RemoveListener(token);
     events.Invoke();
     EXPECT_EQ(pa->pings, 1);
