@@ -330,7 +330,6 @@ void ScenarioManager::PreloadScenes() {
             list += (list.empty() ? "" : ", ") + name;
         host::Log::Warning("the chunk tables name scenes that are not there: " + list, this);
     }
-    scenes->Prefetch(m_unread);
     StartRoutine(ReadUnreadScenes());
 }
 
@@ -363,11 +362,18 @@ void ScenarioManager::ReadAhead(int32_t scenarioIndex) {
 }
 
 host::Routine ScenarioManager::ReadUnreadScenes() {
+    bool prefetching = false;
     while (!m_unread.empty()) {
         co_await host::next_frame();
         host::SceneManager* scenes = GetGameObject().GetEngine().Scenes();
         if (!scenes)
             co_return;
+        // The worker reads ahead from the first frame on, not during start-up: there it
+        // slowed the main thread by more than the files it read would have cost.
+        if (!prefetching) {
+            scenes->Prefetch(m_unread);
+            prefetching = true;
+        }
         // A frame that creates a level, or has asked for one already, has work enough.
         const int64_t frame = GetGameObject().GetEngine().GetTime().frameCount;
         if (frame <= m_lastRequestFrame + 1 || scenes->PendingLoadCount() > 0)
