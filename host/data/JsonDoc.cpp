@@ -1,6 +1,7 @@
 #include "host/data/JsonDoc.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -151,9 +152,20 @@ public:
 private:
     using Kind = JsonValue::Kind;
 
+    // Characters that stand for themselves in a string: printable ASCII but the quote and
+    // the backslash.
+    static constexpr auto kPlain = [] {
+        std::array<bool, 256> plain{};
+        for (int c = 0x20; c < 0x80; ++c)
+            plain[static_cast<size_t>(c)] = c != '"' && c != '\\';
+        return plain;
+    }();
+
     void SkipSpace() {
         for (;;) {
             const char c = *m_p;
+            if (c > ' ')
+                return;
             if (c == ' ' || c == '\t' || c == '\r') {
                 ++m_p;
             } else if (c == '\n') {
@@ -382,7 +394,10 @@ private:
     // A string at the opening quote; unescapes it in place and ends it with a NUL.
     bool String(std::string_view& out) {
         char* const start = ++m_p;
-        char* w = start;  // where the next unescaped character goes
+        // Most strings are plain ASCII: find their end before copying anything.
+        while (kPlain[static_cast<unsigned char>(*m_p)])
+            ++m_p;
+        char* w = m_p;  // where the next unescaped character goes
         for (;;) {
             const auto c = static_cast<unsigned char>(*m_p);
             if (c == '"')
@@ -469,6 +484,57 @@ private:
 
     static bool Digit(char c) { return c >= '0' && c <= '9'; }
 
+    // A number of at most 15 significant digits and a small power of ten, such as "0.25" or
+    // "-1.5e3": its digits and the power are exact doubles, so one multiplication or
+    // division gives the correctly rounded value, the one a full conversion gives. False
+    // for any other number (already checked as JSON).
+    static bool ShortDecimal(const char* p, const char* end, double& out) {
+        static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        const bool negative = *p == '-';
+        if (negative)
+            ++p;
+        uint64_t mantissa = 0;
+        int digits = 0, scale = 0;
+        for (; p < end && Digit(*p); ++p) {
+            if (digits || *p != '0')
+                ++digits;
+            mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
+            if (digits > 15)
+                return false;
+        }
+        if (p < end && *p == '.') {
+            for (++p; p < end && Digit(*p); ++p) {
+                if (digits || *p != '0')
+                    ++digits;
+                mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
+                --scale;
+                if (digits > 15)
+                    return false;
+            }
+        }
+        if (p < end) {  // an exponent
+            ++p;
+            const bool down = *p == '-';
+            if (*p == '-' || *p == '+')
+                ++p;
+            int e = 0;
+            for (; p < end; ++p) {
+                e = e * 10 + (*p - '0');
+                if (e > 400)
+                    return false;
+            }
+            scale += down ? -e : e;
+        }
+        if (scale < -22 || scale > 22)
+            return false;
+        double v = static_cast<double>(mantissa);
+        v = scale < 0 ? v / kPowers[-scale] : v * kPowers[scale];
+        out = negative ? -v : v;
+        return true;
+    }
+
     bool Number(JsonValue& out) {
         char* const start = m_p;
         const bool negative = *m_p == '-';
@@ -526,6 +592,11 @@ private:
         }
         // A double: written with fraction or exponent, or an integer beyond 64 bits.
         double d = 0;
+        if (ShortDecimal(start, m_p, d)) {
+            out.m_kind = Kind::Float;
+            out.m_u.d = d;
+            return true;
+        }
         const auto [end, ec] = std::from_chars(start, m_p, d);
         if (ec != std::errc() || end != m_p) {
             // Out of range: too small reads as the C library reads it (zero or a denormal);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdlib>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -219,6 +221,34 @@ TEST(JsonDocTest, ValuesAnswerForTheirOwnKindAndDefaultsForOthers) {
     JsonDocument moved = std::move(doc);
     EXPECT_EQ(moved.Root().Find("a"), a);
     EXPECT_EQ(moved.Root().Find("s")->Str(), "hi");
+}
+
+// Short decimals take a quick exact path, long ones and large powers the full conversion;
+// either way a number must be the double the C library reads, to the bit.
+TEST(JsonDocTest, DecimalsReadAsTheCLibraryReadsThem) {
+    std::mt19937 rng(7);
+    auto digit = [&] { return static_cast<char>('0' + rng() % 10); };
+    for (int i = 0; i < 4000; ++i) {
+        std::string text = rng() % 2 ? "-" : "";
+        const int whole = static_cast<int>(rng() % 4);  // 0: "0", else that many digits
+        text += whole == 0 ? '0' : static_cast<char>('1' + rng() % 9);
+        for (int d = 1; d < whole; ++d)
+            text += digit();
+        const int fraction = static_cast<int>(rng() % 19);
+        if (fraction > 0)
+            text += '.';
+        for (int d = 0; d < fraction; ++d)
+            text += digit();
+        if (fraction == 0 || rng() % 3 == 0)
+            text += (rng() % 2 ? "e" : "E") + std::to_string(static_cast<int>(rng() % 71) - 35);
+        JsonDocument doc;
+        std::string error;
+        ASSERT_TRUE(doc.Parse(text, kDepth, error)) << text << ": " << error;
+        ASSERT_TRUE(doc.Root().IsFloat()) << text;
+        EXPECT_EQ(std::bit_cast<uint64_t>(doc.Root().Double()),
+                  std::bit_cast<uint64_t>(std::strtod(text.c_str(), nullptr)))
+            << text;
+    }
 }
 
 // Random documents written with random spacing, then single-byte changes of them:
