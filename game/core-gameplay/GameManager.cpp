@@ -18,6 +18,7 @@
 #include "host/data/Reflection.h"
 #include "host/data/Resources.h"
 #include "host/platform/Preferences.h"
+#include "host/scene/SceneManager.h"
 
 using OBGameplay::GameProgressManager;
 using OBGameplay::ScenarioManager;
@@ -65,14 +66,30 @@ void GameManager::Init() {
     m_subscriptions.Add(GameplayEvents::LandedEvent, this, &GameManager::OnLanded);
     if (m_characters.empty())
         host::Log::Error("GameManager: the roster is empty; no animal can be created", this);
-    // The templates used in play are read now, so play never waits for a file.
-    for (const std::string& path : m_characters)
-        host::Resources::Load(path);
+    // The first animal's template is read now, the others over the next frames (ReadRoster),
+    // so play never waits for a file and start-up reads only the one it shows.
+    const int32_t firstSlot =
+        RosterSlot(GetGameObject().GetEngine().Prefs().GetInt(CHARACTER_KEY, 0));
+    if (firstSlot >= 0)
+        host::Resources::Load(m_characters[static_cast<size_t>(firstSlot)]);
     GameScreenManager::PreloadScreens();
     InitialLevelLoad();
     // The first animal is created in a streamer callback, a frame later, so it
     // already uses this value.
     m_currentCharacterCount = GetGameObject().GetEngine().Prefs().GetInt(CHARACTER_KEY, 0);
+    StartRoutine(ReadRoster());
+}
+
+host::Routine GameManager::ReadRoster() {
+    for (size_t i = 0; i < m_characters.size(); ++i) {
+        // One a frame, in frames that create no scene: those have work enough.
+        do {
+            co_await host::next_frame();
+        } while (GetGameObject().GetEngine().Scenes() &&
+                 GetGameObject().GetEngine().Scenes()->PendingLoadCount() > 0);
+        if (i < m_characters.size())
+            host::Resources::Load(m_characters[i]);  // cached: the first animal's is found
+    }
 }
 
 void GameManager::OnDestroy() {

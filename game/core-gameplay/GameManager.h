@@ -86,6 +86,8 @@ private:
     void OnLanded(Gate* gate);
 
     host::Routine GameOverRoutine();
+    // Reads the roster's animal templates, one a frame, after start-up.
+    host::Routine ReadRoster();
     host::Routine SettleRoutine();
     host::Routine UnloadRoutine();
 

@@ -27,6 +27,7 @@
 #include "host/anim/AnimatorController.h"
 #include "host/anim/StringHash.h"
 #include "host/core/Log.h"
+#include "host/data/SceneFile.h"
 #include "host/physics/BoxCollider.h"
 #include "host/physics/Rigidbody.h"
 #include "host/render/MeshRenderer.h"
@@ -288,6 +289,28 @@ TEST_F(RosterLooksTest, AtLeastFourAnimalsEachWithItsOwnShapeAndColour) {
     }
     EXPECT_EQ(shapes.size(), roster.size()) << "no two animals built alike";
     EXPECT_EQ(colours.size(), roster.size()) << "no two animals of one colour";
+}
+
+// Start-up reads the template of the animal it shows; the rest of the roster is read over
+// the next frames, so a later change of animal never waits for a file.
+TEST(RosterReadingTest, StartUpReadsTheFirstAnimalAndTheRestOverTheNextFrames) {
+    const std::vector<std::string> roster = ShippedRoster();
+    ASSERT_GE(roster.size(), 2u);
+    testing_support::TempDir dir;
+    gatehop::SessionConfig config;
+    config.dataDir = dir.Path();
+    auto session = std::make_unique<gatehop::GameSession>(config);
+    auto read = [&](const std::string& path) {
+        host::Engine::Scope running(session->GetEngine());
+        return host::SceneFiles::Cached("resources/" + path + ".json") != nullptr;
+    };
+    EXPECT_TRUE(read(roster[0])) << "the first animal (none saved yet)";
+    for (size_t i = 1; i < roster.size(); ++i)
+        EXPECT_FALSE(read(roster[i])) << roster[i] << " is not read before the first frame";
+    for (int frame = 0; frame < 30; ++frame)
+        session->Step(1.0f / 60.0f);
+    for (const std::string& path : roster)
+        EXPECT_TRUE(read(path)) << path;
 }
 
 // The real game booted headless: the animal stands on the start ground and
