@@ -54,14 +54,28 @@ namespace {
 class Reader {
 public:
     Reader(const DataSite& site, const ReferenceResolver* refs, std::string_view field)
-        : m_site(site), m_refs(refs), m_path(field) {}
+        : m_site(site), m_refs(refs), m_field(field) {}
 
     bool Value(const json& j, const ValueType& type, void* v);
 
 private:
     bool Fail(std::string_view what) {
-        LogDataError(m_site, m_path, what);
+        LogDataError(m_site, Path(), what);
         return false;
+    }
+    // The field and the members and elements nested in it, e.g. "m_list[2].speed".
+    std::string Path() const {
+        std::string path(m_field);
+        for (const Segment& s : m_nested) {
+            if (s.isIndex) {
+                char digits[24];
+                const auto end = std::to_chars(digits, digits + sizeof digits, s.index).ptr;
+                path.append("[").append(digits, end).append("]");
+            } else {
+                path.append(".").append(s.name);
+            }
+        }
+        return path;
     }
 
     bool Bool(const json& j, bool& out) {
@@ -106,32 +120,26 @@ private:
     bool Argument(const json& j, EventArg& out);
     GameObject* Resolve(const json& path);
 
-    // Extends the field path for a nested value (".name" or "[index]"); restores it on scope
-    // exit.
+    // Extends the field path for a nested value (".name" or "[index]") while it is read; the
+    // path is written out only for an error.
+    struct Segment {
+        std::string_view name;
+        size_t index;
+        bool isIndex;
+    };
     struct Nest {
-        Nest(Reader& r, std::string_view prefix, std::string_view name)
-            : reader(r), size(r.m_path.size()) {
-            r.m_path.append(prefix).append(name);
-            ++r.m_depth;
+        Nest(Reader& r, std::string_view name) : reader(r) {
+            r.m_nested.push_back({name, 0, false});
         }
-        Nest(Reader& r, size_t index) : reader(r), size(r.m_path.size()) {
-            char digits[24];
-            const auto end = std::to_chars(digits, digits + sizeof digits, index).ptr;
-            r.m_path.append("[").append(digits, end).append("]");
-            ++r.m_depth;
-        }
-        ~Nest() {
-            reader.m_path.resize(size);
-            --reader.m_depth;
-        }
+        Nest(Reader& r, size_t index) : reader(r) { r.m_nested.push_back({{}, index, true}); }
+        ~Nest() { reader.m_nested.pop_back(); }
         Reader& reader;
-        size_t size;
     };
 
     const DataSite& m_site;
     const ReferenceResolver* m_refs;
-    std::string m_path;
-    int m_depth = 0;
+    std::string_view m_field;
+    std::vector<Segment> m_nested;
 };
 
 bool Reader::Integer(const json& j, int64_t lo, int64_t hi, int64_t& out) {
@@ -304,7 +312,7 @@ bool Reader::Record(const json& j, const ValueType& type, void* v) {
         return Fail("expected an object of " + info->Name() + " fields");
     for (const auto& [name, value] : j.Members()) {
         const FieldInfo* field = info->FindField(name);
-        Nest nest(*this, ".", name);
+        Nest nest(*this, name);
         if (!field)
             return Fail("unknown field of " + info->Name());
         if (!Value(value, *field->type, field->Get(v)))
@@ -497,7 +505,7 @@ bool Reader::Events(const json& j, EventList& out) {
 }
 
 bool Reader::Value(const json& j, const ValueType& type, void* v) {
-    if (m_depth > DataFiles::kMaxValueDepth)
+    if (m_nested.size() > static_cast<size_t>(DataFiles::kMaxValueDepth))
         return Fail("the value is nested too deeply");
     switch (type.Kind()) {
         case FieldKind::Bool:
