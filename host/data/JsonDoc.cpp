@@ -138,7 +138,9 @@ public:
         if (m_end - m_p >= 3 && std::memcmp(m_p, "\xEF\xBB\xBF", 3) == 0)
             m_p += 3;
         SkipSpace();
-        bool ok = Value(root);
+        m_values.emplace_back();
+        bool ok = Value({false, 0});
+        root = m_values[0];
         if (ok) {
             SkipSpace();
             if (m_p != m_end)
@@ -188,30 +190,43 @@ private:
         return false;
     }
 
-    bool Value(JsonValue& out) {
+    // Where a value goes: an element on the value stack or a member's value on the member
+    // stack, by index, since reading what it holds may move the stacks.
+    struct Slot {
+        bool member;
+        size_t index;
+    };
+    JsonValue& At(Slot slot) {
+        return slot.member ? m_members[slot.index].value : m_values[slot.index];
+    }
+
+    // A value goes straight where it is kept: copying one just made would read its fields
+    // back before their stores are done, which stalls on every element of a long array.
+    bool Value(Slot slot) {
         switch (*m_p) {
             case '{':
-                return Object(out);
+                return Object(slot);
             case '[':
-                return Array(out);
+                return Array(slot);
             case '"': {
                 std::string_view s;
                 if (!String(s))
                     return false;
+                JsonValue& out = At(slot);
                 out.m_kind = Kind::String;
                 out.m_size = static_cast<uint32_t>(s.size());
                 out.m_u.s = s.data();
                 return true;
             }
             case 't':
-                return Literal("true", out, Kind::Bool, true);
+                return Literal("true", At(slot), Kind::Bool, true);
             case 'f':
-                return Literal("false", out, Kind::Bool, false);
+                return Literal("false", At(slot), Kind::Bool, false);
             case 'n':
-                return Literal("null", out, Kind::Null, false);
+                return Literal("null", At(slot), Kind::Null, false);
             default:
                 if (*m_p == '-' || (*m_p >= '0' && *m_p <= '9'))
-                    return Number(out);
+                    return Number(At(slot));
                 return Fail(
                     "expected a value (an object, array, string, number, true, false "
                     "or null)");
@@ -239,7 +254,7 @@ private:
         return false;
     }
 
-    bool Array(JsonValue& out) {
+    bool Array(Slot slot) {
         if (!Enter())
             return false;
         ++m_p;
@@ -247,10 +262,10 @@ private:
         const size_t base = m_values.size();
         if (*m_p != ']') {
             for (;;) {
-                JsonValue element;
-                if (!Value(element))
+                const size_t at = m_values.size();
+                m_values.emplace_back();
+                if (!Value({false, at}))
                     return false;
-                m_values.push_back(element);
                 SkipSpace();
                 if (*m_p == ']')
                     break;
@@ -262,6 +277,7 @@ private:
         }
         ++m_p;
         const size_t count = m_values.size() - base;
+        JsonValue& out = At(slot);
         out.m_kind = Kind::Array;
         out.m_size = static_cast<uint32_t>(count);
         out.m_u.elements = count ? m_storage.Copy(m_values.data() + base, count) : nullptr;
@@ -270,7 +286,7 @@ private:
         return true;
     }
 
-    bool Object(JsonValue& out) {
+    bool Object(Slot slot) {
         if (!Enter())
             return false;
         ++m_p;
@@ -280,17 +296,18 @@ private:
             for (;;) {
                 if (*m_p != '"')
                     return Fail("expected a member name (a string)");
-                JsonMember member;
-                if (!String(member.key))
+                std::string_view key;
+                if (!String(key))
                     return false;
                 SkipSpace();
                 if (*m_p != ':')
                     return Fail("expected ':' after a member name");
                 ++m_p;
                 SkipSpace();
-                if (!Value(member.value))
+                const size_t at = m_members.size();
+                m_members.push_back({key, {}});
+                if (!Value({true, at}))
                     return false;
-                m_members.push_back(member);
                 SkipSpace();
                 if (*m_p == '}')
                     break;
@@ -302,6 +319,7 @@ private:
         }
         ++m_p;
         const size_t count = SortAndKeepLast(m_members.data() + base, m_members.size() - base);
+        JsonValue& out = At(slot);
         out.m_kind = Kind::Object;
         out.m_size = static_cast<uint32_t>(count);
         out.m_u.members = count ? m_storage.Copy(m_members.data() + base, count) : nullptr;
@@ -484,117 +502,99 @@ private:
 
     static bool Digit(char c) { return c >= '0' && c <= '9'; }
 
-    // A number of at most 15 significant digits and a small power of ten, such as "0.25" or
-    // "-1.5e3": its digits and the power are exact doubles, so one multiplication or
-    // division gives the correctly rounded value, the one a full conversion gives. False
-    // for any other number (already checked as JSON).
-    static bool ShortDecimal(const char* p, const char* end, double& out) {
+    // A number, checked and read in one pass over its digits. Integers that fit 64 bits are
+    // kept exact. A decimal of at most 15 significant digits and a power of ten of at most
+    // 22 (most data: "0.25", "-1.5e3") is one exact multiplication or division of two exact
+    // doubles, so it is the correctly rounded value a full conversion gives; others take the
+    // full conversion.
+    bool Number(JsonValue& out) {
         static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-        const bool negative = *p == '-';
-        if (negative)
-            ++p;
-        uint64_t mantissa = 0;
-        int digits = 0, scale = 0;
-        for (; p < end && Digit(*p); ++p) {
-            if (digits || *p != '0')
-                ++digits;
-            mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
-            if (digits > 15)
-                return false;
-        }
-        if (p < end && *p == '.') {
-            for (++p; p < end && Digit(*p); ++p) {
-                if (digits || *p != '0')
-                    ++digits;
-                mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
-                --scale;
-                if (digits > 15)
-                    return false;
-            }
-        }
-        if (p < end) {  // an exponent
-            ++p;
-            const bool down = *p == '-';
-            if (*p == '-' || *p == '+')
-                ++p;
-            int e = 0;
-            for (; p < end; ++p) {
-                e = e * 10 + (*p - '0');
-                if (e > 400)
-                    return false;
-            }
-            scale += down ? -e : e;
-        }
-        if (scale < -22 || scale > 22)
-            return false;
-        double v = static_cast<double>(mantissa);
-        v = scale < 0 ? v / kPowers[-scale] : v * kPowers[scale];
-        out = negative ? -v : v;
-        return true;
-    }
-
-    bool Number(JsonValue& out) {
         char* const start = m_p;
         const bool negative = *m_p == '-';
         if (negative)
             ++m_p;
+        uint64_t mantissa = 0;  // the first 19 significant digits
+        int significant = 0;    // all significant digits
+        int scale = 0;          // the power of ten the mantissa is to be scaled by
+        auto take = [&](char c, bool fraction) {
+            if (significant > 0 || c != '0')
+                ++significant;
+            if (significant <= 19)
+                mantissa = mantissa * 10 + static_cast<uint64_t>(c - '0');
+            else if (!fraction)
+                ++scale;  // a dropped digit of the whole part
+            if (fraction && significant <= 19)
+                --scale;
+        };
         if (*m_p == '0') {
             ++m_p;
         } else if (Digit(*m_p)) {
             while (Digit(*m_p))
-                ++m_p;
+                take(*m_p++, false);
         } else {
             return Fail("expected a digit");
         }
-        const char* const intEnd = m_p;
         bool isFloat = false;
         if (*m_p == '.') {
             ++m_p;
             if (!Digit(*m_p))
                 return Fail("expected a digit after the decimal point");
             while (Digit(*m_p))
-                ++m_p;
+                take(*m_p++, true);
             isFloat = true;
         }
         if (*m_p == 'e' || *m_p == 'E') {
             ++m_p;
+            const bool down = *m_p == '-';
             if (*m_p == '+' || *m_p == '-')
                 ++m_p;
             if (!Digit(*m_p))
                 return Fail("expected a digit in the exponent");
-            while (Digit(*m_p))
+            int exponent = 0;
+            while (Digit(*m_p)) {
+                if (exponent < 100000)
+                    exponent = exponent * 10 + (*m_p - '0');
                 ++m_p;
+            }
+            scale += down ? -exponent : exponent;
             isFloat = true;
         }
-        if (!isFloat) {
-            uint64_t magnitude = 0;
-            bool fits = true;
-            for (const char* d = negative ? start + 1 : start; d < intEnd; ++d) {
-                const uint64_t digit = static_cast<uint64_t>(*d - '0');
-                if (magnitude > (UINT64_MAX - digit) / 10) {
-                    fits = false;
-                    break;
-                }
-                magnitude = magnitude * 10 + digit;
-            }
-            if (fits && !negative) {
+        if (!isFloat && significant <= 19) {
+            if (!negative) {
                 out.m_kind = Kind::Unsigned;
-                out.m_u.u = magnitude;
+                out.m_u.u = mantissa;
                 return true;
             }
-            if (fits && magnitude <= uint64_t{1} << 63) {
+            if (mantissa <= uint64_t{1} << 63) {
                 out.m_kind = Kind::Integer;
-                out.m_u.i = static_cast<int64_t>(0 - magnitude);  // wraps to INT64_MIN at 2^63
+                out.m_u.i = static_cast<int64_t>(0 - mantissa);  // wraps to INT64_MIN at 2^63
+                return true;
+            }
+        }
+        if (!isFloat && significant == 20 && !negative) {
+            // Up to 18446744073709551615 still fits unsigned 64 bits.
+            uint64_t value = 0;
+            bool fits = true;
+            for (const char* d = start; d < m_p && fits; ++d) {
+                const auto digit = static_cast<uint64_t>(*d - '0');
+                fits = value <= (UINT64_MAX - digit) / 10;
+                value = value * 10 + digit;
+            }
+            if (fits) {
+                out.m_kind = Kind::Unsigned;
+                out.m_u.u = value;
                 return true;
             }
         }
         // A double: written with fraction or exponent, or an integer beyond 64 bits.
         double d = 0;
-        if (ShortDecimal(start, m_p, d)) {
+        if (significant <= 15 && scale >= -22 && scale <= 22) {
+            d = static_cast<double>(mantissa);
+            d = scale < 0 ? d / kPowers[-scale] : d * kPowers[scale];
             out.m_kind = Kind::Float;
-            out.m_u.d = d;
+            out.m_u.d = negative ? -d : d;
             return true;
         }
         const auto [end, ec] = std::from_chars(start, m_p, d);
