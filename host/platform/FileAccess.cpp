@@ -143,7 +143,10 @@ std::error_code NotARegularFileError() {
     return std::error_code(1, category);
 }
 
-int OpenRegularFileForReading(const fs::path& file, std::error_code& ec) {
+namespace {
+
+// OpenRegularFileForReading, giving the size the file had when opened.
+int OpenRegularFile(const fs::path& file, std::error_code& ec, off_t* size) {
     ec.clear();
     // Non-blocking, so that opening a pipe without a writer (or a device) returns at once; the
     // type check below refuses them.
@@ -169,22 +172,39 @@ int OpenRegularFileForReading(const fs::path& file, std::error_code& ec) {
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0)
         ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    if (size)
+        *size = st.st_size;
     return fd;
+}
+
+}  // namespace
+
+int OpenRegularFileForReading(const fs::path& file, std::error_code& ec) {
+    return OpenRegularFile(file, ec, nullptr);
 }
 
 bool ReadWholeFile(const fs::path& file, std::size_t maxBytes, std::string& out,
                    std::error_code& ec) {
     out.clear();
-    const int fd = OpenRegularFileForReading(file, ec);
+    off_t opened = 0;
+    const int fd = OpenRegularFile(file, ec, &opened);
     if (fd < 0)
         return false;
-    // One allocation for the size the file has now (it may still change while read).
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_size > 0)
-        out.reserve(std::min(static_cast<std::size_t>(st.st_size), maxBytes));
-    char buf[64 * 1024];
+    // Read straight into the text, sized for what the file held when opened and one byte
+    // more, so that a file read whole ends with a short read; one that grows meanwhile
+    // gets more room.
+    std::size_t size = std::min(static_cast<std::size_t>(std::max<off_t>(opened, 0)), maxBytes);
+    out.resize(size + 1);
+    std::size_t got = 0;
     for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (got == out.size()) {
+            if (out.size() > maxBytes) {
+                ec = std::make_error_code(std::errc::file_too_large);
+                break;
+            }
+            out.resize(std::min(out.size() * 2, maxBytes + 1));
+        }
+        const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -193,16 +213,17 @@ bool ReadWholeFile(const fs::path& file, std::size_t maxBytes, std::string& out,
         }
         if (n == 0)
             break;
-        if (out.size() + static_cast<std::size_t>(n) > maxBytes) {
-            ec = std::make_error_code(std::errc::file_too_large);
-            break;
-        }
-        out.append(buf, static_cast<std::size_t>(n));
+        got += static_cast<std::size_t>(n);
     }
     ::close(fd);
-    if (ec)
+    if (!ec && got > maxBytes)
+        ec = std::make_error_code(std::errc::file_too_large);
+    if (ec) {
         out.clear();
-    return !ec;
+        return false;
+    }
+    out.resize(got);
+    return true;
 }
 
 fs::path TemporaryNameFor(const fs::path& file) {
