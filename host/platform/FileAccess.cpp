@@ -145,8 +145,10 @@ std::error_code NotARegularFileError() {
 
 namespace {
 
-// OpenRegularFileForReading, giving the size the file had when opened.
-int OpenRegularFile(const fs::path& file, std::error_code& ec, off_t* size) {
+// OpenRegularFileForReading, giving the size the file had when opened; with
+// `keepNonBlocking` the descriptor keeps its non-blocking flag, which saves a caller that
+// only reads the file whole and closes it two calls (reads of a regular file never wait).
+int OpenRegularFile(const fs::path& file, std::error_code& ec, off_t* size, bool keepNonBlocking) {
     ec.clear();
     // Non-blocking, so that opening a pipe without a writer (or a device) returns at once; the
     // type check below refuses them.
@@ -169,9 +171,11 @@ int OpenRegularFile(const fs::path& file, std::error_code& ec, off_t* size) {
     }
     // Reads of a regular file never wait anyway; clear the flag all the same, so the
     // descriptor behaves as an ordinary one.
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0)
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    if (!keepNonBlocking) {
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (flags >= 0)
+            ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    }
     if (size)
         *size = st.st_size;
     return fd;
@@ -180,14 +184,14 @@ int OpenRegularFile(const fs::path& file, std::error_code& ec, off_t* size) {
 }  // namespace
 
 int OpenRegularFileForReading(const fs::path& file, std::error_code& ec) {
-    return OpenRegularFile(file, ec, nullptr);
+    return OpenRegularFile(file, ec, nullptr, false);
 }
 
 bool ReadWholeFile(const fs::path& file, std::size_t maxBytes, std::string& out,
                    std::error_code& ec) {
     out.clear();
     off_t opened = 0;
-    const int fd = OpenRegularFile(file, ec, &opened);
+    const int fd = OpenRegularFile(file, ec, &opened, true);
     if (fd < 0)
         return false;
     // Read straight into the text, sized for what the file held when opened and one byte
