@@ -518,21 +518,16 @@ private:
         uint64_t mantissa = 0;  // the first 19 significant digits
         int significant = 0;    // all significant digits
         int scale = 0;          // the power of ten the mantissa is to be scaled by
-        auto take = [&](char c, bool fraction) {
-            if (significant > 0 || c != '0')
-                ++significant;
-            if (significant <= 19)
-                mantissa = mantissa * 10 + static_cast<uint64_t>(c - '0');
-            else if (!fraction)
-                ++scale;  // a dropped digit of the whole part
-            if (fraction && significant <= 19)
-                --scale;
-        };
         if (*m_p == '0') {
             ++m_p;
         } else if (Digit(*m_p)) {
-            while (Digit(*m_p))
-                take(*m_p++, false);
+            // The whole part has no leading zero: every digit is significant.
+            for (; Digit(*m_p); ++m_p) {
+                if (++significant <= 19)
+                    mantissa = mantissa * 10 + static_cast<uint64_t>(*m_p - '0');
+                else
+                    ++scale;  // a dropped digit of the whole part
+            }
         } else {
             return Fail("expected a digit");
         }
@@ -541,8 +536,15 @@ private:
             ++m_p;
             if (!Digit(*m_p))
                 return Fail("expected a digit after the decimal point");
-            while (Digit(*m_p))
-                take(*m_p++, true);
+            for (; Digit(*m_p); ++m_p) {
+                const auto digit = static_cast<uint64_t>(*m_p - '0');
+                if (significant > 0 || digit != 0)
+                    ++significant;
+                if (significant <= 19) {
+                    mantissa = mantissa * 10 + digit;
+                    --scale;
+                }
+            }
             isFloat = true;
         }
         if (*m_p == 'e' || *m_p == 'E') {
