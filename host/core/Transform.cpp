@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 
 #include "host/core/Check.h"
 #include "host/core/Engine.h"
@@ -211,22 +212,19 @@ void Transform::SetSiblingIndex(int index) {
 
 // ---------------------------------------------------------------- child list
 
-void Transform::ChildList::PushBack(Transform* item) {
-    if (m_slots.size() == m_slots.capacity()) {
-        if (m_head > 0 && m_head >= size()) {
-            // At least as much room at the front as there are members: close
-            // it up instead of growing (each member moves at most once for
-            // every member that left the front).
-            std::move(m_slots.begin() + static_cast<std::ptrdiff_t>(m_head), m_slots.end(),
-                      m_slots.begin());
-            m_slots.resize(size());
-            m_head = 0;
-        } else if (m_slots.capacity() == 0) {
-            // A parent rarely has one child only: one allocation for the first four.
-            m_slots.reserve(4);
-        }
+void Transform::ChildList::MakeRoom() {
+    if (m_head > 0 && m_head >= size()) {
+        // At least as much room at the front as there are members: close
+        // it up instead of growing (each member moves at most once for
+        // every member that left the front).
+        std::move(m_slots.begin() + static_cast<std::ptrdiff_t>(m_head), m_slots.end(),
+                  m_slots.begin());
+        m_slots.resize(size());
+        m_head = 0;
+    } else if (m_slots.capacity() == 0) {
+        // A parent rarely has one child only: one allocation for the first four.
+        m_slots.reserve(4);
     }
-    m_slots.push_back(item);
 }
 
 void Transform::ChildList::Erase(size_t at) {
@@ -320,6 +318,15 @@ bool Transform::SiblingOrder::Remove(List& list, size_t& base, T* item) {
             return false;
         at = static_cast<size_t>(it - list.begin());
         Renumber(list, base, 0);
+    }
+    if constexpr (std::is_same_v<List, ChildList>) {
+        // The first child (objects handed around first in, first out): the
+        // base moves up past it, which renumbers every later member at once.
+        if (at == 0 && list.size() > 1) {
+            list.PopFront();
+            ++base;
+            return true;
+        }
     }
     EraseOf(list, at);
     if (at < list.size() - at) {

@@ -33,12 +33,28 @@ public:
         Transform* front() const { return m_slots[m_head]; }
         Transform* back() const { return m_slots.back(); }
 
-        void PushBack(Transform* item);
+        void PushBack(Transform* item) {
+            if (m_slots.size() == m_slots.capacity())
+                MakeRoom();
+            m_slots.push_back(item);
+        }
         // Takes out the member at `at`, moving whichever side of it is shorter.
         void Erase(size_t at);
+        // Takes out the first member (the list is not empty); moves none.
+        void PopFront() {
+            m_slots[m_head++] = nullptr;
+            if (m_head == m_slots.size()) {
+                m_slots.clear();
+                m_head = 0;
+            }
+        }
         void Insert(size_t at, Transform* item);
 
     private:
+        // Before a push into full storage: closes up the room at the front or
+        // reserves the first slots.
+        void MakeRoom();
+
         std::vector<Transform*> m_slots;  // the members are those from m_head on
         size_t m_head = 0;
     };
