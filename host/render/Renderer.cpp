@@ -4,9 +4,12 @@ namespace host {
 
 namespace {
 
+// Initialised before any code runs: no first-use guard to pass on each
+// enable and disable call.
+constinit EnabledList<Renderer> g_enabledRenderers;
+
 EnabledList<Renderer>& EnabledRenderers() {
-    static EnabledList<Renderer> list;
-    return list;
+    return g_enabledRenderers;
 }
 
 }  // namespace
