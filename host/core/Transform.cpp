@@ -19,12 +19,13 @@ namespace {
 // number or plus zero (adding a plus zero turns minus zero into plus zero;
 // infinities and NaNs make NaN terms; subnormals are left out so that a
 // mode flushing them to zero would not tell the two paths apart).
-bool KeptByZeroTerms(float f) {
+inline bool KeptByZeroTerms(float f) {
     // Read from the bits (a normal number has an exponent neither all zeros
     // nor all ones): the same answer as the class tests, without their calls.
+    // One added to the exponent leaves its upper seven bits clear only for
+    // those two exponents.
     const uint32_t bits = std::bit_cast<uint32_t>(f);
-    const uint32_t exponent = (bits >> 23) & 0xFFu;
-    return bits == 0 || (exponent != 0 && exponent != 0xFFu);
+    return bits == 0 || ((bits + 0x00800000u) & 0x7F000000u) != 0;
 }
 
 // `q * v`, skipping the product where it cannot change `v`. Without a vector
@@ -73,7 +74,7 @@ bool PlainChain(const Transform* t) {
     return true;
 }
 
-bool KeptByZeroTerms(Vector3 v) {
+inline bool KeptByZeroTerms(Vector3 v) {
     return KeptByZeroTerms(v.x) && KeptByZeroTerms(v.y) && KeptByZeroTerms(v.z);
 }
 
@@ -139,27 +140,44 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         return;
     HOST_CHECK(!parent || !parent->IsChildOf(*this),
                "a transform cannot become a child of itself or of its descendants");
+    if (worldPositionStays && !KeepsLocalValues(parent)) {
+        MoveKeepingWorldPose(parent);
+        return;
+    }
+    Relink(parent);
+    GetGameObject().m_engine.OnActiveChanged(GetGameObject());
+}
+
+bool Transform::KeepsLocalValues(const Transform* parent) {
     // Between plain chains (a pool's idle and active holders, as a rule) the
     // products that keep the world pose give every local value back bit for
     // bit, except that the rotation is normalized again: spare them.
     const Quaternion& r = m_localRotation;
-    if (worldPositionStays && KeptByZeroTerms(m_localPosition) && KeptByZeroTerms(m_localScale) &&
-        KeptByZeroTerms(Vector3{r.x, r.y, r.z}) && KeptByZeroTerms(r.w) && PlainChain(m_parent) &&
-        PlainChain(parent)) {
-        worldPositionStays = false;
-        if (!IsPlusZero(r.x) || !IsPlusZero(r.y) || !IsPlusZero(r.z) || !IsPlusOne(r.w))
-            m_localRotation = Normalize(m_localRotation);  // the identity is its own
+    if (!PlainChain(m_parent) || !PlainChain(parent) || !KeptByZeroTerms(m_localPosition) ||
+        !KeptByZeroTerms(m_localScale) || !KeptByZeroTerms(Vector3{r.x, r.y, r.z}) ||
+        !KeptByZeroTerms(r.w)) {
+        return false;
     }
-    // The world pose to keep; only read when it is kept.
-    Vector3 worldPos;
-    Quaternion worldRot;
-    Vector3 worldScale;
-    if (worldPositionStays) {
-        worldPos = Position();
-        worldRot = Rotation();
-        worldScale = LossyScale();
-    }
+    if (!IsPlusZero(r.x) || !IsPlusZero(r.y) || !IsPlusZero(r.z) || !IsPlusOne(r.w))
+        m_localRotation = Normalize(m_localRotation);  // the identity is its own
+    return true;
+}
 
+void Transform::MoveKeepingWorldPose(Transform* parent) {
+    const Vector3 worldPos = Position();
+    const Quaternion worldRot = Rotation();
+    const Vector3 worldScale = LossyScale();
+    Relink(parent);
+    SetPosition(worldPos);
+    SetRotation(worldRot);
+    Vector3 parentScale = parent ? parent->LossyScale() : Vector3::One();
+    auto safeDiv = [](float v, float s) { return s == 0.0f ? 0.0f : v / s; };
+    m_localScale = {safeDiv(worldScale.x, parentScale.x), safeDiv(worldScale.y, parentScale.y),
+                    safeDiv(worldScale.z, parentScale.z)};
+    GetGameObject().m_engine.OnActiveChanged(GetGameObject());
+}
+
+void Transform::Relink(Transform* parent) {
     GameObject& self = GetGameObject();
     Engine& engine = self.m_engine;
     engine.DetachFromHierarchy(self);
@@ -174,16 +192,6 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     } else {
         engine.AddRoot(self, self.GetScene());
     }
-
-    if (worldPositionStays) {
-        SetPosition(worldPos);
-        SetRotation(worldRot);
-        Vector3 parentScale = parent ? parent->LossyScale() : Vector3::One();
-        auto safeDiv = [](float v, float s) { return s == 0.0f ? 0.0f : v / s; };
-        m_localScale = {safeDiv(worldScale.x, parentScale.x), safeDiv(worldScale.y, parentScale.y),
-                        safeDiv(worldScale.z, parentScale.z)};
-    }
-    engine.OnActiveChanged(self);
 }
 
 Transform* Transform::GetChild(int index) const {

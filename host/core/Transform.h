@@ -135,6 +135,14 @@ public:
 private:
     friend class GameObject;
     friend class Engine;
+    // SetParent's parts. Whether a move under `parent` may keep the local
+    // values as they are while keeping the world pose (normalizing the
+    // rotation again if so).
+    bool KeepsLocalValues(const Transform* parent);
+    void MoveKeepingWorldPose(Transform* parent);
+    // Takes the object from its old place and puts it last under `parent`
+    // (none: last among its scene's roots).
+    void Relink(Transform* parent);
     // The parent and this object's place among its children side by side:
     // moving an object reads both, one after the other.
     Transform* m_parent = nullptr;
