@@ -22,23 +22,13 @@ Pool::Pool(bool dynamicSize, host::Component* prefab, int initialSize,
     }
 }
 
-void Pool::PushBack(host::Component* element) {
-    if (m_count == m_ring.size()) {
-        // Full: a ring twice the size, the queue from its start.
-        std::vector<host::Ref<host::Component>> larger(m_ring.empty() ? 8 : m_ring.size() * 2);
-        for (size_t i = 0; i < m_count; ++i)
-            larger[i] = std::move(m_ring[(m_head + i) & (m_ring.size() - 1)]);
-        m_ring = std::move(larger);
-        m_head = 0;
-    }
-    m_ring[(m_head + m_count) & (m_ring.size() - 1)].Reset(element);
-    ++m_count;
-}
-
-void Pool::PopFront() {
-    host::Ref<host::Component> taken = std::move(m_ring[m_head]);
-    m_head = (m_head + 1) & (m_ring.size() - 1);
-    --m_count;
+void Pool::Grow() {
+    // A ring twice the size, the queue from its start.
+    std::vector<host::Ref<host::Component>> larger(m_ring.empty() ? 8 : m_ring.size() * 2);
+    for (size_t i = 0; i < m_count; ++i)
+        larger[i] = std::move(m_ring[(m_head + i) & (m_ring.size() - 1)]);
+    m_ring = std::move(larger);
+    m_head = 0;
 }
 
 host::Component* Pool::DropGoneFront() {

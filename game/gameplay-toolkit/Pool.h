@@ -78,8 +78,19 @@ private:
         return DropGoneFront();
     }
     host::Component* DropGoneFront();
-    void PushBack(host::Component* element);
-    void PopFront();
+    void PushBack(host::Component* element) {
+        if (m_count == m_ring.size())
+            Grow();
+        m_ring[(m_head + m_count) & (m_ring.size() - 1)].Reset(element);
+        ++m_count;
+    }
+    // Full: makes room for more.
+    void Grow();
+    void PopFront() {
+        m_ring[m_head].Reset();
+        m_head = (m_head + 1) & (m_ring.size() - 1);
+        --m_count;
+    }
     // Hands out `front` (the queue's front, or none when it is empty).
     host::Component* HandOut(host::Component* front, host::Transform* newParent,
                              bool worldPositionStays);
