@@ -5,7 +5,6 @@
 #include <cmath>
 #include <string_view>
 
-
 #include "host/core/Log.h"
 #include "host/data/AnimationCurve.h"
 #include "host/data/JsonRead.h"
