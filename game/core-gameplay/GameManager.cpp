@@ -66,17 +66,14 @@ void GameManager::Init() {
     m_subscriptions.Add(GameplayEvents::LandedEvent, this, &GameManager::OnLanded);
     if (m_characters.empty())
         host::Log::Error("GameManager: the roster is empty; no animal can be created", this);
-    // The first animal's template is read now, the others over the next frames (ReadRoster),
-    // so play never waits for a file and start-up reads only the one it shows.
-    const int32_t firstSlot =
-        RosterSlot(GetGameObject().GetEngine().Prefs().GetInt(CHARACTER_KEY, 0));
-    if (firstSlot >= 0)
+    // The first animal is created in a streamer callback, a frame later, with this value.
+    m_currentCharacterCount = GetGameObject().GetEngine().Prefs().GetInt(CHARACTER_KEY, 0);
+    // Its template is read now, the others over the next frames (ReadRoster), so play
+    // never waits for a file and start-up reads only the one it shows.
+    if (const int32_t firstSlot = RosterSlot(m_currentCharacterCount); firstSlot >= 0)
         host::Resources::Load(m_characters[static_cast<size_t>(firstSlot)]);
     GameScreenManager::PreloadScreens();
     InitialLevelLoad();
-    // The first animal is created in a streamer callback, a frame later, so it
-    // already uses this value.
-    m_currentCharacterCount = GetGameObject().GetEngine().Prefs().GetInt(CHARACTER_KEY, 0);
     StartRoutine(ReadRoster());
 }
 

@@ -170,6 +170,13 @@ struct JsonPrefetch::State {
     bool stop = false;
 
     static std::string KeyOf(const std::filesystem::path& file) { return file.string(); }
+    // Records `key` as queued; false when it was seen before or the prefetch is full.
+    bool Enter(const std::string& key) {
+        if (seen.size() >= kMaxPrefetchFiles || !seen.insert(key).second)
+            return false;
+        files[key];
+        return true;
+    }
     // Queues `labels` at the front, in their order, when not seen before.
     void QueueFront(const std::filesystem::path& under, const std::vector<std::string>& labels);
     // Forgets every file; one being parsed is discarded when done.
@@ -187,11 +194,8 @@ std::vector<JsonPrefetch::State*>& Registry() {
 void JsonPrefetch::State::QueueFront(const std::filesystem::path& under,
                                      const std::vector<std::string>& labels) {
     for (auto it = labels.rbegin(); it != labels.rend(); ++it) {
-        const std::string key = KeyOf(under / *it);
-        if (seen.size() >= kMaxPrefetchFiles || !seen.insert(key).second)
-            continue;
-        files[key];
-        queue.push_front(key);
+        if (std::string key = KeyOf(under / *it); Enter(key))
+            queue.push_front(std::move(key));
     }
 }
 
@@ -273,11 +277,8 @@ void JsonPrefetch::Add(const std::filesystem::path& root, const std::vector<std:
             state.root = root;
         }
         for (const std::string& label : labels) {
-            const std::string key = State::KeyOf(root / label);
-            if (state.seen.size() >= kMaxPrefetchFiles || !state.seen.insert(key).second)
-                continue;
-            state.files[key];
-            state.queue.push_back(key);
+            if (std::string key = State::KeyOf(root / label); state.Enter(key))
+                state.queue.push_back(std::move(key));
         }
     }
     PrefetchChanged().notify_all();
