@@ -32,11 +32,18 @@ size_t CodepointCount(std::string_view text) {
     return n;
 }
 
+// A library that could not start once will not start later: it is tried, and its failure
+// logged, once; texts are then measured by estimate.
 bool EnsureTtf() {
+    static bool failed = false;
+    if (failed)
+        return false;
     if (TTF_WasInit() > 0)
         return true;
     if (TTF_Init() != 0) {
-        Log::Error(std::string("text: the font library could not start: ") + TTF_GetError());
+        failed = true;
+        Log::Error(std::string("text: the font library could not start: ") + TTF_GetError() +
+                   "; texts are measured by estimate");
         return false;
     }
     return true;

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "UiTestRig.h"
 #include "host/core/Log.h"
 #include "host/ui/Font.h"
@@ -104,6 +107,29 @@ TEST_F(TextTest, AMissingFontFileIsLoggedAndTextIsStillMeasured) {
     EXPECT_GT(font.MeasureWidth("abc", 20, false, false), 0);
     EXPECT_GT(font.LineHeight(20), 0);
     EXPECT_EQ(log.Count(host::LogLevel::Error, "NoSuchFont"), 1) << "logged once";
+}
+
+// Without the font library every face fails to open. It is tried once, in a fresh process
+// (the library is opened once per process), and each size is measured by estimate.
+TEST(TextWithoutFontLibraryTest, TheFailureIsLoggedOnceAndTextsAreStillMeasured) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ::setenv("GATEHOP_SDL_TTF_LIBRARY", "libgatehop-absent.so.0", 1);
+            host::LogCapture log;
+            const host::Font& font = *host::Font::Default();
+            float last = 0;
+            bool growing = true;
+            for (int size : {12, 20, 32, 48}) {
+                const float width = font.MeasureWidth("abc", size, false, false);
+                growing = growing && width > last;
+                last = width;
+            }
+            const int errors = log.Count(host::LogLevel::Error, "font library could not start");
+            std::fprintf(stderr, "errors=%d growing=%d\n", errors, growing ? 1 : 0);
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "errors=1 growing=1");
 }
 
 }  // namespace
