@@ -13,6 +13,10 @@
 // UTF-8, integers kept exact when they fit 64 bits (signed when negative,
 // unsigned otherwise) and others read as doubles; members of an object are
 // sorted by key and the last of equal keys is kept.
+//
+// The save store has its own value model, `OBCore::JsonValue`
+// (game/framework/save/JsonValue.h): values that are built, changed and written
+// out. This one only reads.
 
 #include <cstddef>
 #include <cstdint>

@@ -2,6 +2,8 @@
 // The save store's value model: what its JSON reader produces and its writer accepts.
 // A value is none, a boolean, a 32- or 64-bit integer, a 32- or 64-bit float, a string
 // (UTF-8), an array list or a hash table. Buckets hold their stored values in a hash table.
+// Data files (scenes, templates, assets) are read with the host's read-only
+// `host::JsonValue` (host/data/JsonDoc.h) instead; this one is built, changed and written.
 
 #include <cstddef>
 #include <cstdint>
