@@ -218,6 +218,11 @@ bool ReadWholeFile(const fs::path& file, std::size_t maxBytes, std::string& out,
         if (n == 0)
             break;
         got += static_cast<std::size_t>(n);
+        // A short read that leaves exactly the size the file had when opened is its end; the
+        // read that would only confirm it is saved. A file whose size says nothing (as under
+        // /proc) or that changed reads on to the end.
+        if (got == static_cast<std::size_t>(opened) && got < out.size())
+            break;
     }
     ::close(fd);
     if (!ec && got > maxBytes)
