@@ -2,6 +2,7 @@
 
 #include <stb/stb_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <unordered_map>
@@ -84,7 +85,7 @@ TexturePtr Texture::Disc() {
                 // rounded square root equals what hypot gives, at a fraction of its cost.
                 const float dx = x + 0.5f - r;
                 float d = std::sqrt(dx * dx + dy * dy);
-                float a = std::fmin(std::fmax(r - d, 0.0f), 1.0f);  // one pixel of soft edge
+                float a = std::clamp(r - d, 0.0f, 1.0f);  // one pixel of soft edge
                 rgba[(y * n + x) * 4 + 3] = static_cast<uint8_t>(a * 255.0f + 0.5f);
             }
         }
