@@ -32,11 +32,11 @@ std::filesystem::path& RootStorage() {
 // The assets root held open, so that the files under it are opened relative to it and the
 // lookup of the root's own folders is saved on each. Opened on first use, closed when the
 // root changes; -1 when it cannot be opened (the files are then opened by their whole path).
+// Nothing to destroy at exit, so a read during static destruction still finds it.
 struct RootFolder {
     std::mutex mutex;
     int fd = -1;
     bool opened = false;
-    ~RootFolder() { Close(); }
     void Close() {
         if (fd >= 0)
             ::close(fd);
