@@ -66,7 +66,7 @@ bool AudioClip::TakeFile(const std::filesystem::path& path, std::string* error) 
     // the error when neither works.
     if (std::shared_ptr<const ClipFileMapping> mapping = ClipFileMapping::Open(path, nullptr)) {
         WavLayout layout;
-        if (!ParseWav(mapping->Bytes(), path, layout, error))
+        if (!ParseWav(mapping->Bytes(), mapping->Head(), path, layout, error))
             return false;
         m_channels = layout.channels;
         m_frequency = layout.sampleRate;

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -153,12 +154,18 @@ std::shared_ptr<const ClipFileMapping> ClipFileMapping::Open(const std::filesyst
     const size_t size = static_cast<size_t>(info.st_size);
     const size_t mappedSize = (size + g_pageSize - 1) & ~(g_pageSize - 1);
     void* data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-    const std::string reason = data == MAP_FAILED ? SystemReason("cannot map the file") : "";
-    ::close(fd);  // the mapping keeps the file
-    if (data == MAP_FAILED)
+    if (data == MAP_FAILED) {
+        const std::string reason = SystemReason("cannot map the file");
+        ::close(fd);
         return fail(reason);
+    }
     auto mapping = std::make_shared<ClipFileMapping>(path, static_cast<const unsigned char*>(data),
                                                      size, mappedSize);
+    // One read of the head costs less than faulting in the mapped pages that hold it; what it
+    // does not cover (a failed or short read) is read from the mapping instead.
+    const ssize_t head = ::pread(fd, mapping->m_head, std::min(size, kHeadBytes), 0);
+    mapping->m_headSize = head > 0 ? static_cast<size_t>(head) : 0;
+    ::close(fd);  // the mapping keeps the file
     if (mapping->m_slot < 0)
         return fail("too many files mapped at once");  // the unguarded mapping is dropped
     return mapping;

@@ -30,6 +30,10 @@ public:
 
     // The file's bytes as they were when mapped (see the class comment for later changes).
     std::span<const unsigned char> Bytes() const { return {m_data, m_size}; }
+    // A copy of the file's first bytes (up to kHeadBytes), read when it was mapped: the chunk
+    // headers are parsed from it, so loading does not fault in the mapping's first pages.
+    std::span<const unsigned char> Head() const { return {m_head, m_headSize}; }
+    static constexpr size_t kHeadBytes = 256;
     const std::filesystem::path& Path() const { return m_path; }
 
     // Use Open(); public only for std::make_shared.
@@ -43,6 +47,8 @@ private:
     size_t m_size = 0;
     size_t m_mappedSize = 0;  // m_size rounded up to whole pages
     int m_slot = -1;          // the guard's entry for this mapping
+    unsigned char m_head[kHeadBytes] = {};
+    size_t m_headSize = 0;
 };
 
 }  // namespace host

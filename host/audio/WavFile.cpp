@@ -250,10 +250,16 @@ bool ReadSamples(const std::filesystem::path& path, WavSamples& out, std::string
 
 bool ParseWav(std::span<const unsigned char> file, const std::filesystem::path& path,
               WavLayout& out, std::string* error) {
+    return ParseWav(file, {}, path, out, error);
+}
+
+bool ParseWav(std::span<const unsigned char> file, std::span<const unsigned char> head,
+              const std::filesystem::path& path, WavLayout& out, std::string* error) {
     auto readAt = [&](size_t offset, void* to, size_t count) {
         if (offset > file.size() || count > file.size() - offset)
             return false;
-        std::memcpy(to, file.data() + offset, count);
+        const bool inHead = offset <= head.size() && count <= head.size() - offset;
+        std::memcpy(to, (inHead ? head.data() : file.data()) + offset, count);
         return true;
     };
     return ScanChunks(readAt, file.size(), path, out, error);

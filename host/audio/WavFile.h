@@ -56,6 +56,10 @@ struct WavLayout {
 // the format as ReadWav does. false with `error` set on failure.
 bool ParseWav(std::span<const unsigned char> file, const std::filesystem::path& path,
               WavLayout& out, std::string* error);
+// The same, reading the headers from `head` (a copy of the file's first bytes) where it holds
+// them and from `file` beyond it; the result is the same.
+bool ParseWav(std::span<const unsigned char> file, std::span<const unsigned char> head,
+              const std::filesystem::path& path, WavLayout& out, std::string* error);
 // Decodes the samples that `layout` describes to floats in -1..1 (as many as `file` holds).
 std::vector<float> DecodeWav(std::span<const unsigned char> file, const WavLayout& layout);
 

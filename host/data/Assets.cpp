@@ -93,8 +93,7 @@ std::shared_ptr<Asset> AssetLoader::Load(const std::string& label) {
     }
     std::string error;
     JsonDocument doc;
-    if (DataFiles::ReadJsonFile(AssetsRoot() / label, doc, error) !=
-        DataFiles::JsonFileStatus::Ok) {
+    if (DataFiles::ReadAssetsJsonFile(label, doc, error) != DataFiles::JsonFileStatus::Ok) {
         Log::Error(label + ": " + error);
         return nullptr;
     }

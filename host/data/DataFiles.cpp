@@ -1,5 +1,8 @@
 #include "host/data/DataFiles.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
@@ -25,6 +28,26 @@ std::filesystem::path& RootStorage() {
     static std::filesystem::path root = GATEHOP_DEFAULT_ASSETS_DIR;
     return root;
 }
+
+// The assets root held open, so that the files under it are opened relative to it and the
+// lookup of the root's own folders is saved on each. Opened on first use, closed when the
+// root changes; -1 when it cannot be opened (the files are then opened by their whole path).
+// Nothing to destroy at exit, so a read during static destruction still finds it.
+struct RootFolder {
+    std::mutex mutex;
+    int fd = -1;
+    bool opened = false;
+    void Close() {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+        opened = false;
+    }
+};
+RootFolder& HeldRoot() {
+    static RootFolder root;
+    return root;
+}
 }  // namespace
 
 const std::filesystem::path& AssetsRoot() {
@@ -33,6 +56,11 @@ const std::filesystem::path& AssetsRoot() {
 
 void SetAssetsRoot(std::filesystem::path root) {
     RootStorage() = std::move(root);
+    {
+        RootFolder& held = HeldRoot();
+        std::lock_guard lock(held.mutex);
+        held.Close();
+    }
     DataFiles::DropPrefetched();
     SceneFiles::Clear();
     Assets::UnloadAll();
@@ -77,18 +105,51 @@ bool IsSafeRelativePath(std::string_view path, std::string* why) {
     return true;
 }
 
+namespace {
+
+// The reason ReadTextFile gives for a read that failed with `ec`.
+std::string ReadError(const std::error_code& ec) {
+    if (ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory)
+        return "file not found";
+    if (ec == std::errc::file_too_large)
+        return "the file is larger than " + std::to_string(kMaxFileBytes) + " bytes";
+    return "the file cannot be read: " + ec.message();
+}
+
+// ReadTextFile of `AssetsRoot() / label`, opened relative to the held root folder. A label
+// not found there is looked up by its whole path too, so that a root folder removed and made
+// again is still read.
+bool ReadAssetsText(std::string_view label, std::string& out, std::string& error) {
+    const std::string relative(label);
+    {
+        RootFolder& held = HeldRoot();
+        std::lock_guard lock(held.mutex);
+        if (!held.opened) {
+            held.opened = true;
+            held.fd = ::open(AssetsRoot().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        }
+        std::error_code ec;
+        if (held.fd >= 0) {
+            if (ReadWholeFileAt(held.fd, relative.c_str(), kMaxFileBytes, out, ec))
+                return true;
+            if (ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory) {
+                error = ReadError(ec);
+                return false;
+            }
+        }
+    }
+    return ReadTextFile(AssetsRoot() / relative, out, error);
+}
+
+}  // namespace
+
 bool ReadTextFile(const std::filesystem::path& file, std::string& out, std::string& error) {
     // Only a regular file is read, and the open never blocks: a pipe or a device under an
     // asset's name must not hang the game.
     std::error_code ec;
     if (ReadWholeFile(file, kMaxFileBytes, out, ec))
         return true;
-    if (ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory)
-        error = "file not found";
-    else if (ec == std::errc::file_too_large)
-        error = "the file is larger than " + std::to_string(kMaxFileBytes) + " bytes";
-    else
-        error = "the file cannot be read: " + ec.message();
+    error = ReadError(ec);
     return false;
 }
 
@@ -314,35 +375,74 @@ void DropPrefetched() {
     }
 }
 
+namespace {
+
+// Takes the file named by `key()` from a prefetch that parsed it: true with its results. A
+// copy not finished is given up (the caller then reads the file itself, never waiting on the
+// worker); the key is made only when some prefetch holds files.
+template <class Key>
+bool TakePrefetched(const Key& key, JsonDocument& out, std::string& error, JsonFileStatus& status) {
+    std::lock_guard lock(PrefetchMutex());
+    const auto& registry = Registry();
+    if (std::all_of(registry.begin(), registry.end(),
+                    [](const JsonPrefetch::State* state) { return state->files.empty(); })) {
+        return false;
+    }
+    const std::string name = key();
+    for (JsonPrefetch::State* state : registry) {
+        auto it = state->files.find(name);
+        if (it == state->files.end() || it->second.dropped)
+            continue;
+        Prefetched& entry = it->second;
+        if (entry.stage == Prefetched::Stage::Done) {
+            out = std::move(entry.doc);
+            error = std::move(entry.error);
+            status = entry.status;
+            state->files.erase(it);
+            return true;
+        }
+        // Not parsed yet: reading it here never waits on the worker (which may not even
+        // be running now); its copy, if it is on it, is thrown away.
+        if (entry.stage == Prefetched::Stage::Queued) {
+            std::erase(state->queue, name);
+            state->files.erase(it);
+        } else {
+            entry.dropped = true;
+        }
+        break;
+    }
+    return false;
+}
+
+}  // namespace
+
 JsonFileStatus ReadJsonFile(const std::filesystem::path& file, JsonDocument& out,
                             std::string& error) {
-    {
-        std::lock_guard lock(PrefetchMutex());
-        const std::string key = JsonPrefetch::State::KeyOf(file);
-        for (JsonPrefetch::State* state : Registry()) {
-            auto it = state->files.find(key);
-            if (it == state->files.end() || it->second.dropped)
-                continue;
-            Prefetched& entry = it->second;
-            if (entry.stage == Prefetched::Stage::Done) {
-                out = std::move(entry.doc);
-                error = std::move(entry.error);
-                const JsonFileStatus status = entry.status;
-                state->files.erase(it);
-                return status;
-            }
-            // Not parsed yet: reading it here never waits on the worker (which may not even
-            // be running now); its copy, if it is on it, is thrown away.
-            if (entry.stage == Prefetched::Stage::Queued) {
-                std::erase(state->queue, key);
-                state->files.erase(it);
-            } else {
-                entry.dropped = true;
-            }
-            break;
-        }
-    }
+    JsonFileStatus status = JsonFileStatus::Ok;
+    if (TakePrefetched([&file] { return JsonPrefetch::State::KeyOf(file); }, out, error, status))
+        return status;
     return ReadAndParse(file, out, error);
+}
+
+JsonFileStatus ReadAssetsJsonFile(std::string_view label, JsonDocument& out, std::string& error) {
+    JsonFileStatus status = JsonFileStatus::Ok;
+    auto key = [label] {
+        // The text of AssetsRoot() / label, made without splitting it into a path.
+        if (label.starts_with('/'))
+            return std::string(label);
+        std::string joined = AssetsRoot().native();
+        if (!joined.empty() && joined.back() != '/')
+            joined += '/';
+        return joined.append(label);
+    };
+    if (TakePrefetched(key, out, error, status))
+        return status;
+    std::string text;
+    if (!ReadAssetsText(label, text, error))
+        return JsonFileStatus::ReadFailed;
+    if (!ParseJson(std::move(text), out, error))
+        return JsonFileStatus::ParseFailed;
+    return JsonFileStatus::Ok;
 }
 
 }  // namespace DataFiles

@@ -54,6 +54,10 @@ enum class JsonFileStatus { Ok, ReadFailed, ParseFailed };
 // same either way.
 JsonFileStatus ReadJsonFile(const std::filesystem::path& file, JsonDocument& out,
                             std::string& error);
+// ReadJsonFile(AssetsRoot() / label, ...), with the same result and error: the file is opened
+// relative to the assets root, which is held open (and let go by SetAssetsRoot), so neither a
+// path is built nor the root's own folders looked up again for each file.
+JsonFileStatus ReadAssetsJsonFile(std::string_view label, JsonDocument& out, std::string& error);
 
 // Reads and parses data files on a worker thread ahead of their use, so that ReadJsonFile on
 // the main thread finds them parsed and only the objects are left to build. The worker

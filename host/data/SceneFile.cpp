@@ -491,8 +491,7 @@ const FilePrototype* LoadCached(const std::string& label, std::string* failure) 
     }
     JsonDocument doc;
     std::string error;
-    const DataFiles::JsonFileStatus status =
-        DataFiles::ReadJsonFile(AssetsRoot() / label, doc, error);
+    const DataFiles::JsonFileStatus status = DataFiles::ReadAssetsJsonFile(label, doc, error);
     if (status != DataFiles::JsonFileStatus::Ok) {
         Log::Error(label + ": " + error);
         if (failure) {

@@ -148,11 +148,12 @@ namespace {
 // OpenRegularFileForReading, giving the size the file had when opened; with
 // `keepNonBlocking` the descriptor keeps its non-blocking flag, which saves a caller that
 // only reads the file whole and closes it two calls (reads of a regular file never wait).
-int OpenRegularFile(const fs::path& file, std::error_code& ec, off_t* size, bool keepNonBlocking) {
+int OpenRegularFile(int dirFd, const char* file, std::error_code& ec, off_t* size,
+                    bool keepNonBlocking) {
     ec.clear();
     // Non-blocking, so that opening a pipe without a writer (or a device) returns at once; the
     // type check below refuses them.
-    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = ::openat(dirFd, file, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         ec.assign(errno, std::generic_category());
         return -1;
@@ -184,14 +185,19 @@ int OpenRegularFile(const fs::path& file, std::error_code& ec, off_t* size, bool
 }  // namespace
 
 int OpenRegularFileForReading(const fs::path& file, std::error_code& ec) {
-    return OpenRegularFile(file, ec, nullptr, false);
+    return OpenRegularFile(AT_FDCWD, file.c_str(), ec, nullptr, false);
 }
 
 bool ReadWholeFile(const fs::path& file, std::size_t maxBytes, std::string& out,
                    std::error_code& ec) {
+    return ReadWholeFileAt(AT_FDCWD, file.c_str(), maxBytes, out, ec);
+}
+
+bool ReadWholeFileAt(int dirFd, const char* file, std::size_t maxBytes, std::string& out,
+                     std::error_code& ec) {
     out.clear();
     off_t opened = 0;
-    const int fd = OpenRegularFile(file, ec, &opened, true);
+    const int fd = OpenRegularFile(dirFd, file, ec, &opened, true);
     if (fd < 0)
         return false;
     // Read straight into the text, sized for what the file held when opened and one byte
@@ -218,6 +224,11 @@ bool ReadWholeFile(const fs::path& file, std::size_t maxBytes, std::string& out,
         if (n == 0)
             break;
         got += static_cast<std::size_t>(n);
+        // A short read that leaves exactly the size the file had when opened is its end; the
+        // read that would only confirm it is saved. A file whose size says nothing (as under
+        // /proc) or that changed reads on to the end.
+        if (got == static_cast<std::size_t>(opened) && got < out.size())
+            break;
     }
     ::close(fd);
     if (!ec && got > maxBytes)

@@ -28,6 +28,11 @@ int OpenRegularFileForReading(const std::filesystem::path& file, std::error_code
 // as OpenRegularFileForReading does, or file_too_large beyond `maxBytes`, or the read error.
 bool ReadWholeFile(const std::filesystem::path& file, std::size_t maxBytes, std::string& out,
                    std::error_code& ec);
+// The same for `file` relative to the folder open as `dirFd` (as openat takes them: AT_FDCWD
+// for the working folder; an absolute `file` ignores it), so a caller that reads many files of
+// one folder saves looking up the folder's own path each time.
+bool ReadWholeFileAt(int dirFd, const char* file, std::size_t maxBytes, std::string& out,
+                     std::error_code& ec);
 
 // The name of a new temporary file beside `file`: "<file>.<16 hex digits>.tmp", different at
 // each call (a counter mixed with a per-process random seed).

@@ -2,6 +2,7 @@
 
 #include <stb/stb_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <unordered_map>
@@ -78,9 +79,13 @@ TexturePtr Texture::Disc() {
         std::vector<uint8_t> rgba(n * n * 4, 255);
         const float r = n * 0.5f;
         for (int y = 0; y < n; ++y) {
+            const float dy = y + 0.5f - r;
             for (int x = 0; x < n; ++x) {
-                float d = std::hypot(x + 0.5f - r, y + 0.5f - r);
-                float a = std::fmin(std::fmax(r - d, 0.0f), 1.0f);  // one pixel of soft edge
+                // The squares of these half-integers sum exactly in float, so the correctly
+                // rounded square root equals what hypot gives, at a fraction of its cost.
+                const float dx = x + 0.5f - r;
+                float d = std::sqrt(dx * dx + dy * dy);
+                float a = std::clamp(r - d, 0.0f, 1.0f);  // one pixel of soft edge
                 rgba[(y * n + x) * 4 + 3] = static_cast<uint8_t>(a * 255.0f + 0.5f);
             }
         }

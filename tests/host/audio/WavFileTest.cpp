@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "host/audio/AudioClip.h"
+#include "host/audio/ClipFileMapping.h"
 #include "host/audio/WavFile.h"
 #include "host/core/Log.h"
 #include "support/ExpectCheck.h"
@@ -180,6 +181,12 @@ TEST(WavFileTest, SixteenBitFilesKeepTheirIntegersWhateverTheChunkLayout) {
          1, fourValues},
         {"data before format", Riff(Bytes().Chunk("data", four).Chunk("fmt ", FmtBody(1, 16))), 1,
          fourValues},
+        {"data beyond the first bytes",
+         Riff(Bytes()
+                  .Chunk("fmt ", FmtBody(1, 16))
+                  .Chunk("LIST", std::vector<unsigned char>(ClipFileMapping::kHeadBytes, 7))
+                  .Chunk("data", four)),
+         1, fourValues},
         {"extensible header", Riff(Bytes().Chunk("fmt ", FmtBody(2, 16, true)).Chunk("data", four)),
          2, fourValues},
         {"truncated data keeps what is there",
@@ -199,6 +206,20 @@ TEST(WavFileTest, SixteenBitFilesKeepTheirIntegersWhateverTheChunkLayout) {
             .write(reinterpret_cast<const char*>(c.bytes.data()),
                    static_cast<std::streamsize>(c.bytes.size()));
         std::string error;
+        // Headers read from a copy of the file's first bytes, however many, give the same layout.
+        WavLayout whole;
+        ASSERT_TRUE(ParseWav(c.bytes, path, whole, &error)) << error;
+        for (size_t n : {size_t{0}, size_t{11}, size_t{12}, size_t{20}, size_t{36}, size_t{44},
+                         c.bytes.size() - 1, c.bytes.size()}) {
+            WavLayout fromHead;
+            const std::span<const unsigned char> head(c.bytes.data(), std::min(n, c.bytes.size()));
+            ASSERT_TRUE(ParseWav(c.bytes, head, path, fromHead, &error)) << n << ": " << error;
+            EXPECT_EQ(fromHead.channels, whole.channels) << n;
+            EXPECT_EQ(fromHead.sampleRate, whole.sampleRate) << n;
+            EXPECT_EQ(fromHead.bits, whole.bits) << n;
+            EXPECT_EQ(fromHead.dataOffset, whole.dataOffset) << n;
+            EXPECT_EQ(fromHead.values, whole.values) << n;
+        }
         WavSamples kept;
         ASSERT_TRUE(ReadWav(path, kept, &error)) << error;
         EXPECT_EQ(kept.channels, c.channels);
@@ -332,6 +353,19 @@ TEST(WavFileTest, ProblemsNameTheFile) {
         std::string error;
         EXPECT_FALSE(ReadWav(path, out, &error));
         EXPECT_EQ(error.rfind(path.string(), 0), 0u) << error;
+    }
+    // Parsed from a copy of its first bytes, a bad file gives the same error.
+    const std::string junkText = "RIFF1234WAVEjunk";
+    const std::span<const unsigned char> junkBytes(
+        reinterpret_cast<const unsigned char*>(junkText.data()), junkText.size());
+    std::string whole;
+    WavLayout layout;
+    EXPECT_FALSE(ParseWav(junkBytes, junk, layout, &whole));
+    EXPECT_EQ(whole.rfind(junk.string(), 0), 0u) << whole;
+    for (size_t n : {size_t{0}, size_t{4}, size_t{12}, junkBytes.size()}) {
+        std::string fromHead;
+        EXPECT_FALSE(ParseWav(junkBytes, junkBytes.first(n), junk, layout, &fromHead));
+        EXPECT_EQ(fromHead, whole) << n;
     }
     std::string error;
     EXPECT_FALSE(WriteWav(dir.Path() / "nowhere" / "x.wav", WavData{1, 44100, {0.0f}},

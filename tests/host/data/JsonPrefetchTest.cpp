@@ -3,6 +3,7 @@
 // missing file gives the same status and error as reading it at once.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -120,6 +121,63 @@ TEST_F(JsonPrefetchTest, BadAndMissingFilesGiveTheSameStatusAndErrorAsAReadAtOnc
         EXPECT_TRUE(ahead.doc.Root() == atOnce[i].doc.Root()) << cases[i].label;
     }
     EXPECT_EQ(prefetch.Pending(), 0u) << "each was taken from the prefetch";
+}
+
+// Files under the assets root, read relative to the root folder held open, give what a read
+// by their whole path gives: the same status, error and document, also from a prefetch, after
+// the root folder was removed and made again, and for a root set anew.
+TEST_F(JsonPrefetchTest, ReadsUnderTheAssetsRootGiveWhatAWholePathReadGives) {
+    const std::filesystem::path before = host::AssetsRoot();
+    host::SetAssetsRoot(dir.Path());
+    auto readUnderRoot = [](const std::string& label) {
+        Read r;
+        r.status = host::DataFiles::ReadAssetsJsonFile(label, r.doc, r.error);
+        return r;
+    };
+    Write("scenes/Good.json", R"({"v": 1})");
+    Write("scenes/Broken.json", R"({"v": )");
+    Write("scenes/Deep.json", std::string(200, '[') + std::string(200, ']'));
+    Write("Top.json", R"({"v": 2})");
+    std::filesystem::create_directories(dir.Path() / "scenes/AFolder.json");
+    ASSERT_EQ(::mkfifo((dir.Path() / "scenes/Pipe.json").c_str(), 0644), 0);
+    const char* const labels[] = {
+        "scenes/Good.json",    "scenes/Broken.json",  "scenes/Deep.json",    "Top.json",
+        "scenes/Missing.json", "missing/Folder.json", "scenes/AFolder.json", "scenes/Pipe.json",
+        "scenes/Good.json/x"};
+    for (const char* label : labels) {
+        const Read byPath = ReadNow(label);
+        const Read underRoot = readUnderRoot(label);
+        EXPECT_EQ(underRoot.status, byPath.status) << label;
+        EXPECT_EQ(underRoot.error, byPath.error) << label;
+        EXPECT_TRUE(underRoot.doc.Root() == byPath.doc.Root()) << label;
+    }
+    EXPECT_EQ(readUnderRoot("scenes/Good.json").V(), 1);
+
+    {
+        // A file parsed ahead is taken from the prefetch, once.
+        JsonPrefetch prefetch;
+        prefetch.Add(dir.Path(), {"scenes/Good.json"});
+        prefetch.WaitUntilParsed();
+        Write("scenes/Good.json", R"({"v": 3})");
+        EXPECT_EQ(readUnderRoot("scenes/Good.json").V(), 1);
+        EXPECT_EQ(prefetch.Pending(), 0u);
+        EXPECT_EQ(readUnderRoot("scenes/Good.json").V(), 3);
+    }
+
+    // The root folder removed and made again: its new files are read.
+    std::filesystem::remove_all(dir.Path());
+    std::filesystem::create_directories(dir.Path());
+    Write("scenes/Good.json", R"({"v": 4})");
+    EXPECT_EQ(readUnderRoot("scenes/Good.json").V(), 4);
+    EXPECT_EQ(readUnderRoot("Top.json").status, JsonFileStatus::ReadFailed);
+
+    // Another root: its files, not the old root's.
+    testing_support::TempDir other;
+    std::filesystem::create_directories(other.Path() / "scenes");
+    std::ofstream(other.Path() / "scenes/Good.json") << R"({"v": 5})";
+    host::SetAssetsRoot(other.Path());
+    EXPECT_EQ(readUnderRoot("scenes/Good.json").V(), 5);
+    host::SetAssetsRoot(before);
 }
 
 TEST_F(JsonPrefetchTest, DroppedOrEndedPrefetchesLeaveReadsToTheFiles) {

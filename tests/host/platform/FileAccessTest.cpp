@@ -85,6 +85,37 @@ TEST(FileAccessTest, ReadsOnlyRegularFilesWithoutBlocking) {
     EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
 }
 
+// Files of every size come back whole, up to and at the limit; a file whose size says
+// nothing (a /proc file reports 0) is read to its end all the same.
+TEST(FileAccessTest, ReadsWholeFilesOfEverySize) {
+    TempDir dir;
+    const std::size_t sizes[] = {0, 1, 2, 4095, 4096, 4097, 65536, 100000};
+    for (std::size_t size : sizes) {
+        std::string contents(size, 'x');
+        for (std::size_t i = 0; i < size; ++i)
+            contents[i] = static_cast<char>('a' + i % 26);
+        const fs::path file = dir.Path() / ("f" + std::to_string(size));
+        WriteText(file, contents);
+        for (std::size_t limit : {size, size + 1, std::size_t{1} << 20}) {
+            std::string text = "left over";
+            std::error_code ec;
+            EXPECT_TRUE(ReadWholeFile(file, limit, text, ec)) << size << ": " << ec.message();
+            EXPECT_EQ(text, contents) << size << " (limit " << limit << ")";
+        }
+        if (size > 0) {
+            std::string text;
+            std::error_code ec;
+            EXPECT_FALSE(ReadWholeFile(file, size - 1, text, ec)) << size;
+            EXPECT_EQ(ec, std::make_error_code(std::errc::file_too_large)) << size;
+        }
+    }
+    std::string status;
+    std::error_code ec;
+    ASSERT_TRUE(ReadWholeFile("/proc/self/status", 1 << 20, status, ec)) << ec.message();
+    EXPECT_NE(status.find("\nPid:"), std::string::npos);
+    EXPECT_EQ(status.back(), '\n');
+}
+
 TEST(FileAccessTest, TemporaryNamesAreFreshAndRecognised) {
     const fs::path file = "/data/prefs.json";
     std::set<std::string> seen;

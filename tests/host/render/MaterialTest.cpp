@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -25,6 +26,35 @@ protected:
         host::SetAssetsRoot(GATEHOP_DEFAULT_ASSETS_DIR);
     }
 };
+
+// The built-in disc: white, opaque within its radius, transparent outside, with one pixel of
+// soft edge measured from each pixel's centre (the exact distance, as hypot gives it).
+TEST(TextureTest, DiscIsAWhiteSpotWithOnePixelOfSoftEdge) {
+    const host::TexturePtr disc = host::Texture::Disc();
+    ASSERT_TRUE(disc);
+    ASSERT_EQ(disc->Width(), 64);
+    ASSERT_EQ(disc->Height(), 64);
+    const std::vector<uint8_t>& rgba = disc->Pixels();
+    int mismatches = 0, partial = 0;
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            const size_t at = static_cast<size_t>(y * 64 + x) * 4;
+            const float d = std::hypot(x + 0.5f - 32.0f, y + 0.5f - 32.0f);
+            const float a = std::fmin(std::fmax(32.0f - d, 0.0f), 1.0f);
+            const auto expected = static_cast<uint8_t>(a * 255.0f + 0.5f);
+            mismatches += rgba[at + 3] != expected;
+            partial += expected != 0 && expected != 255;
+            EXPECT_EQ(rgba[at], 255);
+            EXPECT_EQ(rgba[at + 1], 255);
+            EXPECT_EQ(rgba[at + 2], 255);
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_GT(partial, 0);  // the edge is soft
+    EXPECT_EQ(rgba[(32 * 64 + 32) * 4 + 3], 255);
+    EXPECT_EQ(rgba[3], 0);
+    EXPECT_EQ(host::Texture::Load("builtin/Disc", nullptr), disc);
+}
 
 TEST_F(MaterialTest, LoadsColourFromItsFile) {
     host::MaterialPtr m = host::Assets::Load<host::Material>("materials/Red");
