@@ -177,13 +177,13 @@ void Transform::MoveKeepingWorldPose(Transform* parent) {
     GetGameObject().m_engine.OnActiveChanged(GetGameObject());
 }
 
-void Transform::Relink(Transform* parent) {
+inline void Transform::Relink(Transform* parent) {
     GameObject& self = GetGameObject();
     Engine& engine = self.m_engine;
     engine.DetachFromHierarchy(self);
     m_parent = parent;
     if (parent) {
-        SiblingOrder::Append(parent->m_children, parent->m_childBase, this);
+        SiblingOrder::AppendChild(parent->m_children, parent->m_childBase, this);
         // A subtree shares its root's scene: a move within one scene leaves
         // every member's scene as it is.
         Scene* scene = parent->GetGameObject().GetScene();
@@ -220,7 +220,7 @@ void Transform::SetSiblingIndex(int index) {
 
 // ---------------------------------------------------------------- child list
 
-void Transform::ChildList::MakeRoom() {
+void Transform::ChildList::PushBackIntoFull(Transform* item) {
     if (m_head > 0 && m_head >= size()) {
         // At least as much room at the front as there are members: close
         // it up instead of growing (each member moves at most once for
@@ -233,6 +233,7 @@ void Transform::ChildList::MakeRoom() {
         // A parent rarely has one child only: one allocation for the first four.
         m_slots.reserve(4);
     }
+    m_slots.push_back(item);
 }
 
 void Transform::ChildList::Erase(size_t at) {

@@ -34,9 +34,11 @@ public:
         Transform* back() const { return m_slots.back(); }
 
         void PushBack(Transform* item) {
-            if (m_slots.size() == m_slots.capacity())
-                MakeRoom();
-            m_slots.push_back(item);
+            if (m_slots.size() != m_slots.capacity()) {
+                m_slots.push_back(item);
+            } else {
+                PushBackIntoFull(item);
+            }
         }
         // Takes out the member at `at`, moving whichever side of it is shorter.
         void Erase(size_t at);
@@ -51,9 +53,9 @@ public:
         void Insert(size_t at, Transform* item);
 
     private:
-        // Before a push into full storage: closes up the room at the front or
-        // reserves the first slots.
-        void MakeRoom();
+        // A push into full storage: closes up the room at the front, reserves
+        // the first slots or grows. Kept apart so that the usual push stays small.
+        void PushBackIntoFull(Transform* item);
 
         std::vector<Transform*> m_slots;  // the members are those from m_head on
         size_t m_head = 0;
@@ -122,6 +124,21 @@ public:
         static void Move(List& list, size_t& base, T* item, int index);
         template <class List, class T>
         static int IndexOf(const List& list, size_t base, const T* item);
+        // Append and Remove for a transform's children, with the usual cases
+        // inline: a member joins last, and leaves first (objects handed around
+        // first in, first out) with no renumbering, as the base moves up past it.
+        static void AppendChild(ChildList& list, size_t& base, Transform* item) {
+            item->m_siblingSlot = base + list.size();
+            list.PushBack(item);
+        }
+        static void RemoveChild(ChildList& list, size_t& base, Transform* item) {
+            if (item->m_siblingSlot == base && list.size() > 1 && list.front() == item) {
+                list.PopFront();
+                ++base;
+            } else {
+                Remove(list, base, item);
+            }
+        }
 
     private:
         static size_t& SlotOf(Transform* t) { return t->m_siblingSlot; }
