@@ -62,13 +62,25 @@ public:
     };
 
     Vector3 LocalPosition() const { return m_localPosition; }
-    void SetLocalPosition(Vector3 p) { m_localPosition = p; }
+    void SetLocalPosition(Vector3 p) {
+        m_localPosition = p;
+        m_knownPlain = false;
+    }
     Quaternion LocalRotation() const { return m_localRotation; }
-    void SetLocalRotation(Quaternion q) { m_localRotation = q.Normalized(); }
+    void SetLocalRotation(Quaternion q) {
+        m_localRotation = q.Normalized();
+        m_knownPlain = false;
+    }
     Vector3 LocalScale() const { return m_localScale; }
-    void SetLocalScale(Vector3 s) { m_localScale = s; }
+    void SetLocalScale(Vector3 s) {
+        m_localScale = s;
+        m_knownPlain = false;
+    }
     Vector3 LocalEulerAngles() const { return m_localRotation.EulerAngles(); }
-    void SetLocalEulerAngles(Vector3 degrees) { m_localRotation = Quaternion::Euler(degrees); }
+    void SetLocalEulerAngles(Vector3 degrees) {
+        m_localRotation = Quaternion::Euler(degrees);
+        m_knownPlain = false;
+    }
 
     Vector3 Position() const;
     void SetPosition(Vector3 world);
@@ -156,6 +168,10 @@ private:
     // values as they are while keeping the world pose (normalizing the
     // rotation again if so).
     bool KeepsLocalValues(const Transform* parent);
+    // No offset, no rotation and unit scale, as bits (plus zeros, plus ones).
+    bool IsPlain() const;
+    // Whether `t` and each of its ancestors is plain (true for none).
+    static bool PlainChain(const Transform* t);
     void MoveKeepingWorldPose(Transform* parent);
     // Takes the object from its old place and puts it last under `parent`
     // (none: last among its scene's roots).
@@ -163,6 +179,10 @@ private:
     // The parent and this object's place among its children side by side:
     // moving an object reads both, one after the other.
     Transform* m_parent = nullptr;
+    // The local values were found plain and have not been written since:
+    // cleared by every write of them, so that walks up a chain of holders
+    // read this flag instead of their values.
+    mutable bool m_knownPlain = false;
     // This object's place in its parent's children (or its scene's roots),
     // counted from that list's base, and the base of its own children.
     size_t m_siblingSlot = 0;
