@@ -545,6 +545,31 @@ inline bool Engine::Lives(const Transform& t) {
     return !t.GetGameObject().m_beingDestroyed || t.IsAlive();
 }
 
+// Inline: switching an object on sends most of these.
+[[gnu::always_inline]] inline bool Engine::CallEnableIfReady(Component& c) {
+    if (!Lives(c) || !c.m_created || !c.m_enabled || c.m_enableSent ||
+        !c.m_gameObject->m_activeInHierarchy) {
+        return false;
+    }
+    c.m_enableSent = true;
+    SyncPhases(c);
+    c.OnEnable();
+    if (!c.m_started && !c.m_startQueued && Lives(c)) {
+        c.m_startQueued = true;
+        // The queue's growth stays apart, so that this call keeps few registers.
+        if (m_startQueue.size() != m_startQueue.capacity()) {
+            m_startQueue.push_back({&c, c.m_gameObject});
+        } else {
+            QueueStartGrowing(c);
+        }
+    }
+    return true;
+}
+
+void Engine::QueueStartGrowing(Component& c) {
+    m_startQueue.push_back({&c, c.m_gameObject});
+}
+
 // Whether a creation or enable call switched `go`, which was being switched
 // on, off again or destroyed it.
 inline bool Engine::SwitchedOff(const GameObject& go) {
@@ -599,30 +624,6 @@ void Engine::Deactivate(GameObject& go) {
             Deactivate(cg);
         return true;
     });
-}
-
-bool Engine::CallEnableIfReady(Component& c) {
-    if (!Lives(c) || !c.m_created || !c.m_enabled || c.m_enableSent ||
-        !c.m_gameObject->m_activeInHierarchy) {
-        return false;
-    }
-    c.m_enableSent = true;
-    SyncPhases(c);
-    c.OnEnable();
-    if (!c.m_started && !c.m_startQueued && Lives(c)) {
-        c.m_startQueued = true;
-        // The queue's growth stays apart, so that this call keeps few registers.
-        if (m_startQueue.size() != m_startQueue.capacity()) {
-            m_startQueue.push_back({&c, c.m_gameObject});
-        } else {
-            QueueStartGrowing(c);
-        }
-    }
-    return true;
-}
-
-void Engine::QueueStartGrowing(Component& c) {
-    m_startQueue.push_back({&c, c.m_gameObject});
 }
 
 void Engine::CallDisableIfSent(Component& c) {
