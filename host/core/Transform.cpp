@@ -132,7 +132,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     GetGameObject().m_engine.OnActiveChanged(GetGameObject());
 }
 
-bool Transform::IsPlain() const {
+inline bool Transform::IsPlain() const {
     if (m_knownPlain)
         return true;
     const Vector3 p = m_localPosition;
@@ -144,7 +144,7 @@ bool Transform::IsPlain() const {
     return m_knownPlain;
 }
 
-bool Transform::PlainChain(const Transform* t) {
+inline bool Transform::PlainChain(const Transform* t) {
     // A point, rotation or scale carried through such a chain comes out bit
     // for bit as it went in when each of its parts is a normal number or a
     // plus zero.
@@ -189,7 +189,7 @@ void Transform::MoveKeepingWorldPose(Transform* parent) {
     GetGameObject().m_engine.OnActiveChanged(GetGameObject());
 }
 
-inline void Transform::Relink(Transform* parent) {
+[[gnu::always_inline]] inline void Transform::Relink(Transform* parent) {
     GameObject& self = GetGameObject();
     Engine& engine = self.m_engine;
     engine.DetachFromHierarchy(self);
