@@ -68,22 +68,27 @@ struct WalkCopy {
     size_t end;
 };
 
-// Calls `visit` on each member of `list` as it is now, whatever the calls
-// change, until `visit` answers false. A list of one is read before its call
-// and needs no copy, since no member comes after it.
+// WalkSnapshot's walk over a copy: apart, so that the walks of one member
+// (the usual case) keep few registers. `visit` comes by value (it holds
+// references only), so that the usual case need not build it in memory.
 template <class T, class List, class Visit>
-void WalkSnapshot(std::vector<Object*>& stack, const List& list, Visit&& visit) {
-    if (list.size() == 1) {
-        visit(static_cast<T*>(&*list[0]));
-        return;
-    }
-    if (list.empty())
-        return;
+[[gnu::noinline]] bool WalkCopied(std::vector<Object*>& stack, const List& list, Visit visit) {
     WalkCopy copy(stack, list);
     for (size_t i = copy.base; i < copy.end; ++i) {
         if (!visit(copy.At<T>(i)))
-            return;
+            return false;
     }
+    return true;
+}
+
+// Calls `visit` on each member of `list` as it is now, whatever the calls
+// change, until `visit` answers false; whether it never did. A list of one
+// is read before its call and needs no copy, since no member comes after it.
+template <class T, class List, class Visit>
+bool WalkSnapshot(std::vector<Object*>& stack, const List& list, const Visit& visit) {
+    if (list.size() == 1)
+        return visit(static_cast<T*>(&*list[0]));
+    return list.empty() || WalkCopied<T>(stack, list, visit);
 }
 
 void CollectSubtree(GameObject& root, std::vector<GameObject*>& out) {
@@ -445,17 +450,6 @@ void Engine::MarkPersistent(GameObject* object) {
 
 // ---------------------------------------------------------------- hierarchy
 
-void Engine::DetachFromHierarchy(GameObject& object) {
-    ++m_structureVersion;
-    Transform& t = object.GetTransform();
-    if (Transform* parent = t.m_parent) {
-        Transform::SiblingOrder::Remove(parent->m_children, parent->m_childBase, &t);
-        t.m_parent = nullptr;
-    } else if (Scene* s = object.m_scene) {
-        Transform::SiblingOrder::Remove(s->roots, s->rootBase, &object);
-    }
-}
-
 void Engine::AddRoot(GameObject& object, Scene* scene) {
     AssignScene(object, scene);
     if (scene)
@@ -531,20 +525,6 @@ void Engine::OnComponentAttached(Component& c) {
     CallEnableIfReady(c);
 }
 
-void Engine::OnActiveChanged(GameObject& go) {
-    Transform* parent = go.GetTransform().Parent();
-    bool parentActive =
-        parent ? parent->GetGameObject().m_activeInHierarchy : go.m_scene != nullptr;
-    bool active = go.m_activeSelf && parentActive;
-    if (active == go.m_activeInHierarchy)
-        return;
-    if (active) {
-        Activate(go);
-    } else {
-        Deactivate(go);
-    }
-}
-
 void Engine::OnEnabledChanged(Component& c) {
     if (c.m_enabled) {
         CallEnableIfReady(c);
@@ -565,28 +545,52 @@ inline bool Engine::Lives(const Transform& t) {
     return !t.GetGameObject().m_beingDestroyed || t.IsAlive();
 }
 
+// Inline: switching an object on sends most of these.
+[[gnu::always_inline]] inline bool Engine::CallEnableIfReady(Component& c) {
+    if (!Lives(c) || !c.m_created || !c.m_enabled || c.m_enableSent ||
+        !c.m_gameObject->m_activeInHierarchy) {
+        return false;
+    }
+    c.m_enableSent = true;
+    SyncPhases(c);
+    c.OnEnable();
+    if (!c.m_started && !c.m_startQueued && Lives(c)) {
+        c.m_startQueued = true;
+        // The queue's growth stays apart, so that this call keeps few registers.
+        if (m_startQueue.size() != m_startQueue.capacity()) {
+            m_startQueue.push_back({&c, c.m_gameObject});
+        } else {
+            QueueStartGrowing(c);
+        }
+    }
+    return true;
+}
+
+void Engine::QueueStartGrowing(Component& c) {
+    m_startQueue.push_back({&c, c.m_gameObject});
+}
+
+// Whether a creation or enable call switched `go`, which was being switched
+// on, off again or destroyed it.
+inline bool Engine::SwitchedOff(const GameObject& go) {
+    return !go.m_activeInHierarchy || (go.m_beingDestroyed && !go.IsAlive());
+}
+
 void Engine::Activate(GameObject& go) {
     go.m_activeInHierarchy = true;
-    const ObjectControl& life = *go.Control();
-    // A creation or enable call may have switched the object off or destroyed it.
-    auto switchedOff = [&] {
-        return !go.m_activeInHierarchy || (go.m_beingDestroyed && !life.alive);
-    };
-    bool goOn = true;
-    WalkSnapshot<Component>(m_walkStack, go.m_components, [&](Component* c) {
+    const bool goOn = WalkSnapshot<Component>(m_walkStack, go.m_components, [&](Component* c) {
         if (!Lives(*c))
             return true;
+        // Only a call that ran can have switched the object off.
         if (!c->m_created) {
             c->m_created = true;
             c->OnCreate();
+            if (SwitchedOff(go))
+                return false;
+            if (!Lives(*c))
+                return true;
         }
-        if (switchedOff())
-            return goOn = false;
-        if (Lives(*c))
-            CallEnableIfReady(*c);
-        if (switchedOff())
-            return goOn = false;
-        return true;
+        return !CallEnableIfReady(*c) || !SwitchedOff(go);
     });
     if (!goOn)
         return;
@@ -597,7 +601,7 @@ void Engine::Activate(GameObject& go) {
         GameObject& cg = child->GetGameObject();
         if (cg.m_activeSelf && !cg.m_activeInHierarchy)
             Activate(cg);
-        return !switchedOff();
+        return !SwitchedOff(go);
     });
 }
 
@@ -620,20 +624,6 @@ void Engine::Deactivate(GameObject& go) {
             Deactivate(cg);
         return true;
     });
-}
-
-void Engine::CallEnableIfReady(Component& c) {
-    if (!Lives(c) || !c.m_created || !c.m_enabled || c.m_enableSent ||
-        !c.m_gameObject->m_activeInHierarchy) {
-        return;
-    }
-    c.m_enableSent = true;
-    SyncPhases(c);
-    c.OnEnable();
-    if (!c.m_started && !c.m_startQueued && Lives(c)) {
-        c.m_startQueued = true;
-        m_startQueue.push_back({&c, c.m_gameObject});
-    }
 }
 
 void Engine::CallDisableIfSent(Component& c) {

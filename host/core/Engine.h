@@ -280,8 +280,11 @@ private:
     void PurgeTypeLists();
     TypeBucket& BucketOf(const Component& c) const;
     void Activate(GameObject& object);
+    static bool SwitchedOff(const GameObject& object);
     void Deactivate(GameObject& object);
-    void CallEnableIfReady(Component& c);
+    // Sends the enable call if the component is due one; whether it did.
+    bool CallEnableIfReady(Component& c);
+    [[gnu::noinline]] void QueueStartGrowing(Component& c);
     void CallDisableIfSent(Component& c);
     void FlushStarts();
     void RunPhase(uint8_t step);
@@ -377,6 +380,32 @@ private:
     std::unique_ptr<PhysicsWorld> m_physics;
     Ref<Component> m_uiEvents;
 };
+
+// Inline: a pooled object's moves and switches pass here several times each.
+inline void Engine::OnActiveChanged(GameObject& go) {
+    const Transform* parent = go.m_transform.m_parent;
+    const bool parentActive =
+        parent ? parent->GetGameObject().m_activeInHierarchy : go.m_scene != nullptr;
+    const bool active = go.m_activeSelf && parentActive;
+    if (active == go.m_activeInHierarchy)
+        return;
+    if (active) {
+        Activate(go);
+    } else {
+        Deactivate(go);
+    }
+}
+
+inline void Engine::DetachFromHierarchy(GameObject& object) {
+    ++m_structureVersion;
+    Transform& t = object.m_transform;
+    if (Transform* parent = t.m_parent) {
+        Transform::SiblingOrder::RemoveChild(parent->m_children, parent->m_childBase, &t);
+        t.m_parent = nullptr;
+    } else if (Scene* s = object.m_scene) {
+        Transform::SiblingOrder::Remove(s->roots, s->rootBase, &object);
+    }
+}
 
 // Conveniences over the running engine.
 inline void Destroy(Object* object) {

@@ -56,24 +56,6 @@ bool IsPlusZero(float f) {
     return std::bit_cast<uint32_t>(f) == 0;
 }
 
-// No offset (plus zeros), no rotation (a plus-zero vector part, w plus one)
-// and unit scale, for `t` and each of its ancestors (true for none). A
-// point, rotation or scale carried through such a chain comes out bit for
-// bit as it went in when each of its parts is a normal number or a plus zero.
-bool PlainChain(const Transform* t) {
-    for (; t; t = t->Parent()) {
-        const Vector3 p = t->LocalPosition();
-        const Quaternion q = t->LocalRotation();
-        const Vector3 s = t->LocalScale();
-        if (!IsPlusZero(p.x) || !IsPlusZero(p.y) || !IsPlusZero(p.z) || !IsPlusZero(q.x) ||
-            !IsPlusZero(q.y) || !IsPlusZero(q.z) || !IsPlusOne(q.w) || !IsPlusOne(s.x) ||
-            !IsPlusOne(s.y) || !IsPlusOne(s.z)) {
-            return false;
-        }
-    }
-    return true;
-}
-
 inline bool KeptByZeroTerms(Vector3 v) {
     return KeptByZeroTerms(v.x) && KeptByZeroTerms(v.y) && KeptByZeroTerms(v.z);
 }
@@ -86,6 +68,7 @@ Vector3 Transform::Position() const {
 
 void Transform::SetPosition(Vector3 world) {
     m_localPosition = m_parent ? m_parent->InverseTransformPoint(world) : world;
+    m_knownPlain = false;
 }
 
 Quaternion Transform::Rotation() const {
@@ -94,6 +77,7 @@ Quaternion Transform::Rotation() const {
 
 void Transform::SetRotation(Quaternion world) {
     m_localRotation = Normalize(m_parent ? m_parent->Rotation().Inverse() * world : world);
+    m_knownPlain = false;
 }
 
 Vector3 Transform::LossyScale() const {
@@ -148,14 +132,41 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     GetGameObject().m_engine.OnActiveChanged(GetGameObject());
 }
 
+inline bool Transform::IsPlain() const {
+    if (m_knownPlain)
+        return true;
+    const Vector3 p = m_localPosition;
+    const Quaternion q = m_localRotation;
+    const Vector3 s = m_localScale;
+    m_knownPlain = IsPlusZero(p.x) && IsPlusZero(p.y) && IsPlusZero(p.z) && IsPlusZero(q.x) &&
+                   IsPlusZero(q.y) && IsPlusZero(q.z) && IsPlusOne(q.w) && IsPlusOne(s.x) &&
+                   IsPlusOne(s.y) && IsPlusOne(s.z);
+    return m_knownPlain;
+}
+
+inline bool Transform::PlainChain(const Transform* t) {
+    // A point, rotation or scale carried through such a chain comes out bit
+    // for bit as it went in when each of its parts is a normal number or a
+    // plus zero.
+    for (; t; t = t->m_parent) {
+        if (!t->IsPlain())
+            return false;
+    }
+    return true;
+}
+
 bool Transform::KeepsLocalValues(const Transform* parent) {
     // Between plain chains (a pool's idle and active holders, as a rule) the
     // products that keep the world pose give every local value back bit for
-    // bit, except that the rotation is normalized again: spare them.
+    // bit, except that the rotation is normalized again: spare them. Plain
+    // local values pass both tests at once.
+    if (!PlainChain(m_parent) || !PlainChain(parent))
+        return false;
+    if (IsPlain())
+        return true;
     const Quaternion& r = m_localRotation;
-    if (!PlainChain(m_parent) || !PlainChain(parent) || !KeptByZeroTerms(m_localPosition) ||
-        !KeptByZeroTerms(m_localScale) || !KeptByZeroTerms(Vector3{r.x, r.y, r.z}) ||
-        !KeptByZeroTerms(r.w)) {
+    if (!KeptByZeroTerms(m_localPosition) || !KeptByZeroTerms(m_localScale) ||
+        !KeptByZeroTerms(Vector3{r.x, r.y, r.z}) || !KeptByZeroTerms(r.w)) {
         return false;
     }
     if (!IsPlusZero(r.x) || !IsPlusZero(r.y) || !IsPlusZero(r.z) || !IsPlusOne(r.w))
@@ -174,16 +185,17 @@ void Transform::MoveKeepingWorldPose(Transform* parent) {
     auto safeDiv = [](float v, float s) { return s == 0.0f ? 0.0f : v / s; };
     m_localScale = {safeDiv(worldScale.x, parentScale.x), safeDiv(worldScale.y, parentScale.y),
                     safeDiv(worldScale.z, parentScale.z)};
+    m_knownPlain = false;
     GetGameObject().m_engine.OnActiveChanged(GetGameObject());
 }
 
-void Transform::Relink(Transform* parent) {
+[[gnu::always_inline]] inline void Transform::Relink(Transform* parent) {
     GameObject& self = GetGameObject();
     Engine& engine = self.m_engine;
     engine.DetachFromHierarchy(self);
     m_parent = parent;
     if (parent) {
-        SiblingOrder::Append(parent->m_children, parent->m_childBase, this);
+        SiblingOrder::AppendChild(parent->m_children, parent->m_childBase, this);
         // A subtree shares its root's scene: a move within one scene leaves
         // every member's scene as it is.
         Scene* scene = parent->GetGameObject().GetScene();
@@ -220,7 +232,7 @@ void Transform::SetSiblingIndex(int index) {
 
 // ---------------------------------------------------------------- child list
 
-void Transform::ChildList::MakeRoom() {
+void Transform::ChildList::PushBackIntoFull(Transform* item) {
     if (m_head > 0 && m_head >= size()) {
         // At least as much room at the front as there are members: close
         // it up instead of growing (each member moves at most once for
@@ -233,6 +245,7 @@ void Transform::ChildList::MakeRoom() {
         // A parent rarely has one child only: one allocation for the first four.
         m_slots.reserve(4);
     }
+    m_slots.push_back(item);
 }
 
 void Transform::ChildList::Erase(size_t at) {

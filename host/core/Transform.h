@@ -34,9 +34,11 @@ public:
         Transform* back() const { return m_slots.back(); }
 
         void PushBack(Transform* item) {
-            if (m_slots.size() == m_slots.capacity())
-                MakeRoom();
-            m_slots.push_back(item);
+            if (m_slots.size() != m_slots.capacity()) {
+                m_slots.push_back(item);
+            } else {
+                PushBackIntoFull(item);
+            }
         }
         // Takes out the member at `at`, moving whichever side of it is shorter.
         void Erase(size_t at);
@@ -51,22 +53,34 @@ public:
         void Insert(size_t at, Transform* item);
 
     private:
-        // Before a push into full storage: closes up the room at the front or
-        // reserves the first slots.
-        void MakeRoom();
+        // A push into full storage: closes up the room at the front, reserves
+        // the first slots or grows. Kept apart so that the usual push stays small.
+        void PushBackIntoFull(Transform* item);
 
         std::vector<Transform*> m_slots;  // the members are those from m_head on
         size_t m_head = 0;
     };
 
     Vector3 LocalPosition() const { return m_localPosition; }
-    void SetLocalPosition(Vector3 p) { m_localPosition = p; }
+    void SetLocalPosition(Vector3 p) {
+        m_localPosition = p;
+        m_knownPlain = false;
+    }
     Quaternion LocalRotation() const { return m_localRotation; }
-    void SetLocalRotation(Quaternion q) { m_localRotation = q.Normalized(); }
+    void SetLocalRotation(Quaternion q) {
+        m_localRotation = q.Normalized();
+        m_knownPlain = false;
+    }
     Vector3 LocalScale() const { return m_localScale; }
-    void SetLocalScale(Vector3 s) { m_localScale = s; }
+    void SetLocalScale(Vector3 s) {
+        m_localScale = s;
+        m_knownPlain = false;
+    }
     Vector3 LocalEulerAngles() const { return m_localRotation.EulerAngles(); }
-    void SetLocalEulerAngles(Vector3 degrees) { m_localRotation = Quaternion::Euler(degrees); }
+    void SetLocalEulerAngles(Vector3 degrees) {
+        m_localRotation = Quaternion::Euler(degrees);
+        m_knownPlain = false;
+    }
 
     Vector3 Position() const;
     void SetPosition(Vector3 world);
@@ -122,6 +136,21 @@ public:
         static void Move(List& list, size_t& base, T* item, int index);
         template <class List, class T>
         static int IndexOf(const List& list, size_t base, const T* item);
+        // Append and Remove for a transform's children, with the usual cases
+        // inline: a member joins last, and leaves first (objects handed around
+        // first in, first out) with no renumbering, as the base moves up past it.
+        static void AppendChild(ChildList& list, size_t& base, Transform* item) {
+            item->m_siblingSlot = base + list.size();
+            list.PushBack(item);
+        }
+        static void RemoveChild(ChildList& list, size_t& base, Transform* item) {
+            if (item->m_siblingSlot == base && list.size() > 1 && list.front() == item) {
+                list.PopFront();
+                ++base;
+            } else {
+                Remove(list, base, item);
+            }
+        }
 
     private:
         static size_t& SlotOf(Transform* t) { return t->m_siblingSlot; }
@@ -139,6 +168,10 @@ private:
     // values as they are while keeping the world pose (normalizing the
     // rotation again if so).
     bool KeepsLocalValues(const Transform* parent);
+    // No offset, no rotation and unit scale, as bits (plus zeros, plus ones).
+    bool IsPlain() const;
+    // Whether `t` and each of its ancestors is plain (true for none).
+    static bool PlainChain(const Transform* t);
     void MoveKeepingWorldPose(Transform* parent);
     // Takes the object from its old place and puts it last under `parent`
     // (none: last among its scene's roots).
@@ -146,6 +179,10 @@ private:
     // The parent and this object's place among its children side by side:
     // moving an object reads both, one after the other.
     Transform* m_parent = nullptr;
+    // The local values were found plain and have not been written since:
+    // cleared by every write of them, so that walks up a chain of holders
+    // read this flag instead of their values.
+    mutable bool m_knownPlain = false;
     // This object's place in its parent's children (or its scene's roots),
     // counted from that list's base, and the base of its own children.
     size_t m_siblingSlot = 0;

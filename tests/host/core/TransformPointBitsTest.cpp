@@ -224,4 +224,84 @@ TEST(TransformPointBitsTest, ReparentingThatKeepsTheWorldPoseMatchesTheFullProdu
     EXPECT_EQ(moves, 7 * 6 * 6 * 5 * 4);
 }
 
+// A holder found plain on one move keeps that answer only until its local
+// values are written: after any write, a child moved in keeping its world
+// pose is placed by the full products, not left at its local values.
+TEST(TransformPointBitsTest, AHolderWrittenAfterAMoveIsTestedAgain) {
+    struct Writer {
+        const char* name;
+        void (*write)(Transform& holder, Transform& scaled);
+    };
+    const Writer writers[] = {
+        {"local position",
+         [](Transform& t, Transform&) {
+             t.SetLocalPosition({3, 0, 0});
+         }},
+        {"local rotation",
+         [](Transform& t, Transform&) {
+             t.SetLocalRotation(Quaternion::Euler({0, 0, 90}));
+         }},
+        {"local scale",
+         [](Transform& t, Transform&) {
+             t.SetLocalScale({2, 2, 2});
+         }},
+        {"local angles",
+         [](Transform& t, Transform&) {
+             t.SetLocalEulerAngles({0, 0, 90});
+         }},
+        {"world position",
+         [](Transform& t, Transform&) {
+             t.SetPosition({3, 0, 0});
+         }},
+        {"world rotation",
+         [](Transform& t, Transform&) {
+             t.SetRotation(Quaternion::Euler({0, 0, 90}));
+         }},
+        {"translate",
+         [](Transform& t, Transform&) {
+             t.Translate({3, 0, 0});
+         }},
+        {"look at",
+         [](Transform& t, Transform&) {
+             t.LookAt({3, 0, 4});
+         }},
+        {"a move that keeps its world pose",
+         [](Transform& t, Transform& scaled) {
+             t.SetParent(&scaled, true);  // its local scale becomes a half
+             t.SetParent(nullptr, false);
+         }},
+    };
+    for (const Writer& w : writers) {
+        SCOPED_TRACE(w.name);
+        Engine engine;
+        Transform& holder = engine.CreateGameObject("Holder")->GetTransform();
+        Transform& other = engine.CreateGameObject("Other")->GetTransform();
+        Transform& scaled = engine.CreateGameObject("Scaled")->GetTransform();
+        scaled.SetLocalScale({2, 2, 2});
+        Transform& child = engine.CreateGameObject("Child")->GetTransform();
+        child.SetParent(&other, false);
+        child.SetLocalPosition({1, 2, 3});
+        // Both holders plain: the local values stay as they are.
+        child.SetParent(&holder, true);
+        child.SetParent(&other, true);
+        ExpectSameBits(child.LocalPosition(), {1, 2, 3}, "local position after plain moves");
+
+        w.write(holder, scaled);
+        const Vector3 worldPos = child.Position();
+        const Quaternion worldRot = child.Rotation();
+        const Vector3 worldScale = child.LossyScale();
+        child.SetParent(&holder, true);
+        const Vector3 pos = child.Position();
+        const Quaternion rot = child.Rotation();
+        const Vector3 scale = child.LossyScale();
+        EXPECT_NEAR(pos.x, worldPos.x, 1e-4f);
+        EXPECT_NEAR(pos.y, worldPos.y, 1e-4f);
+        EXPECT_NEAR(pos.z, worldPos.z, 1e-4f);
+        EXPECT_NEAR(std::abs(Quaternion::Dot(rot, worldRot)), 1.0f, 1e-5f);
+        EXPECT_NEAR(scale.x, worldScale.x, 1e-5f);
+        EXPECT_NEAR(scale.y, worldScale.y, 1e-5f);
+        EXPECT_NEAR(scale.z, worldScale.z, 1e-5f);
+    }
+}
+
 }  // namespace
