@@ -4,6 +4,7 @@
 
 #include "host/audio/AudioSystem.h"
 #include "host/core/Check.h"
+#include "host/core/PushBack.h"
 #include "host/core/RoutineState.h"
 #include "host/physics/PhysicsWorld.h"
 #include "host/platform/PointerInput.h"
@@ -556,22 +557,13 @@ inline bool Engine::Lives(const Transform& t) {
     c.OnEnable();
     if (!c.m_started && !c.m_startQueued && Lives(c)) {
         c.m_startQueued = true;
-        // The queue's growth stays apart, so that this call keeps few registers.
-        if (m_startQueue.size() != m_startQueue.capacity()) {
-            m_startQueue.push_back({&c, c.m_gameObject});
-        } else {
-            QueueStartGrowing(c);
-        }
+        PushBackGrowthApart(m_startQueue, StartEntry{&c, c.m_gameObject});
     }
     return true;
 }
 
-void Engine::QueueStartGrowing(Component& c) {
-    m_startQueue.push_back({&c, c.m_gameObject});
-}
-
-// Whether a creation or enable call switched `go`, which was being switched
-// on, off again or destroyed it.
+// Whether a creation or enable call made while `go` was being switched on
+// switched it off again or destroyed it.
 inline bool Engine::SwitchedOff(const GameObject& go) {
     return !go.m_activeInHierarchy || (go.m_beingDestroyed && !go.IsAlive());
 }

@@ -284,7 +284,6 @@ private:
     void Deactivate(GameObject& object);
     // Sends the enable call if the component is due one; whether it did.
     bool CallEnableIfReady(Component& c);
-    [[gnu::noinline]] void QueueStartGrowing(Component& c);
     void CallDisableIfSent(Component& c);
     void FlushStarts();
     void RunPhase(uint8_t step);

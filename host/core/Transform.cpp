@@ -4,7 +4,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <type_traits>
 
 #include "host/core/Check.h"
 #include "host/core/Engine.h"
@@ -339,15 +338,6 @@ bool Transform::SiblingOrder::Remove(List& list, size_t& base, T* item) {
             return false;
         at = static_cast<size_t>(it - list.begin());
         Renumber(list, base, 0);
-    }
-    if constexpr (std::is_same_v<List, ChildList>) {
-        // The first child (objects handed around first in, first out): the
-        // base moves up past it, which renumbers every later member at once.
-        if (at == 0 && list.size() > 1) {
-            list.PopFront();
-            ++base;
-            return true;
-        }
     }
     EraseOf(list, at);
     if (at < list.size() - at) {

@@ -187,14 +187,21 @@ std::condition_variable& PrefetchChanged() {
     return changed;
 }
 
-JsonFileStatus ReadAndParse(const std::filesystem::path& file, JsonDocument& out,
-                            std::string& error) {
+// The status of a file read with `read` (true when it gave the text) and then parsed.
+template <class Read>
+JsonFileStatus ReadAndParseWith(Read&& read, JsonDocument& out, std::string& error) {
     std::string text;
-    if (!ReadTextFile(file, text, error))
+    if (!read(text))
         return JsonFileStatus::ReadFailed;
     if (!ParseJson(std::move(text), out, error))
         return JsonFileStatus::ParseFailed;
     return JsonFileStatus::Ok;
+}
+
+JsonFileStatus ReadAndParse(const std::filesystem::path& file, JsonDocument& out,
+                            std::string& error) {
+    return ReadAndParseWith([&](std::string& text) { return ReadTextFile(file, text, error); }, out,
+                            error);
 }
 
 // The labels of the data files a parsed file may name: its templates, and any string that
@@ -437,12 +444,8 @@ JsonFileStatus ReadAssetsJsonFile(std::string_view label, JsonDocument& out, std
     };
     if (TakePrefetched(key, out, error, status))
         return status;
-    std::string text;
-    if (!ReadAssetsText(label, text, error))
-        return JsonFileStatus::ReadFailed;
-    if (!ParseJson(std::move(text), out, error))
-        return JsonFileStatus::ParseFailed;
-    return JsonFileStatus::Ok;
+    return ReadAndParseWith([&](std::string& text) { return ReadAssetsText(label, text, error); },
+                            out, error);
 }
 
 }  // namespace DataFiles

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "host/core/PushBack.h"
+
 namespace host {
 
 // `T` has a `size_t m_enabledSlot` (its position here, or kNotListed) that
@@ -30,12 +32,7 @@ public:
         if (m_holes > kTidyAfter && m_holes * 2 > m_items.size())
             Tidy();
         item.m_enabledSlot = m_items.size();
-        // Growth stays apart, so that the enable calls keep few registers.
-        if (m_items.size() != m_items.capacity()) {
-            m_items.push_back(&item);
-        } else {
-            PushBackGrowing(item);
-        }
+        PushBackGrowthApart(m_items, &item);  // the enable calls stay small
         if (item.GetInstanceID() > m_newestId) {
             m_newestId = item.GetInstanceID();
             if (m_sortedEnd + 1 == m_items.size())
@@ -64,8 +61,6 @@ public:
 
 private:
     static constexpr size_t kTidyAfter = 64;
-
-    [[gnu::noinline]] void PushBackGrowing(T& item) { m_items.push_back(&item); }
 
     // Closes the holes and merges the late ones into place.
     void Tidy() {
